@@ -48,22 +48,40 @@ bool Value::operator==(const Value& o) const
     return false;
 }
 
-QString plainDecimal(double d)
+namespace {
+
+void stripTrailingZeros(QString& s)
+{
+    if (!s.contains(QLatin1Char('.')))
+        return;
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+}
+
+} // namespace
+
+QString generalNumberText(double d)
 {
     if (!std::isfinite(d))
         return QStringLiteral("#NUM!");
     if (d == 0)
         return QStringLiteral("0");
-    // Round to 15 significant digits first, as spreadsheets show them,
-    // then print without exponent and without trailing zeros.
-    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(d))));
-    const int decimals = std::max(0, 14 - magnitude);
-    QString s = QString::number(d, 'f', std::min(decimals, 340));
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
+    // Round to 15 significant digits first; the exponent of the rounded value decides
+    // the form, so 999999999999999.9 becomes 1E+15 as it does in spreadsheets.
+    const QString rounded = QString::number(d, 'e', 14); // "-1.23456789012346e+17"
+    const int ePos = rounded.indexOf(QLatin1Char('e'));
+    const int exponent = rounded.mid(ePos + 1).toInt();
+    QString s;
+    if (exponent >= 15 || exponent < -4) {
+        QString mantissa = rounded.left(ePos);
+        stripTrailingZeros(mantissa);
+        const QString digits = QString::number(std::abs(exponent)).rightJustified(2, QLatin1Char('0'));
+        s = mantissa + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+')) + digits;
+    } else {
+        s = QString::number(rounded.toDouble(), 'f', std::max(0, 14 - exponent));
+        stripTrailingZeros(s);
     }
     if (s == QLatin1String("-0"))
         s = QStringLiteral("0");

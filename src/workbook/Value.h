@@ -43,8 +43,10 @@ private:
     ErrorValue error_ = ErrorValue::Value;
 };
 
-// Plain decimal, up to 15 significant digits, no exponent and no grouping:
-// 1234.5, -0.001, 100000000000000000000. The form cells travel in.
-QString plainDecimal(double d);
+// The general number-to-text form wherever a number becomes text (stored cells,
+// sums, rule conditions and messages): at most 15 significant digits, no grouping,
+// no trailing zeros, exponent form from 1E+15 up and below 1E-04:
+// 1234.5, -0.001, 0.3, 1E+20, 1.23456789012346E+17, 1E-05.
+QString generalNumberText(double d);
 
 } // namespace orlimet

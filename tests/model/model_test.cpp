@@ -23,13 +23,30 @@ TEST(TypedEntry, RecognisesNumbersAsAUserTypesThem)
     }
 }
 
-TEST(PlainDecimal, PrintsWithoutExponentOrGrouping)
+TEST(GeneralNumberText, FifteenDigitsNoGroupingExponentOutsideTheDecimalRange)
 {
-    EXPECT_EQ(plainDecimal(1234.5), "1234.5");
-    EXPECT_EQ(plainDecimal(-0.001), "-0.001");
-    EXPECT_EQ(plainDecimal(1e20), "100000000000000000000");
-    EXPECT_EQ(plainDecimal(0.1 + 0.2), "0.3");
-    EXPECT_EQ(plainDecimal(100), "100");
+    const struct { double value; const char* text; } cases[] = {
+        {1234.5, "1234.5"},
+        {-0.001, "-0.001"},
+        {0.1 + 0.2, "0.3"},
+        {100, "100"},
+        {-0.5, "-0.5"},
+        {0.0001, "0.0001"},
+        {1e-5, "1E-05"},
+        {-1.5e-7, "-1.5E-07"},
+        {999999999999999.0, "999999999999999"},
+        {999999999999999.9, "1E+15"},
+        {1e15, "1E+15"},
+        {1e20, "1E+20"},
+        {123456789012345678.0, "1.23456789012346E+17"},
+        {1234567890123456789.0, "1.23456789012346E+18"},
+        {-2.5e100, "-2.5E+100"},
+        {1.0000001, "1.0000001"},
+        {3175541.96999999, "3175541.96999999"},
+        {-0.0, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(generalNumberText(c.value), QString::fromLatin1(c.text)) << c.text;
 }
 
 TEST(Workbook, EntryAsTypedKeepsTextInTextFormattedCells)
