@@ -1,5 +1,7 @@
 #include "FormWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -11,9 +13,27 @@
 
 namespace orlimet {
 
+namespace {
+
+// Windows of their own are dialogs to a screen reader; a plain widget would be a "filler".
+QAccessibleInterface* formWindowAccessible(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (className == QLatin1String("orlimet::FormWindow") && widget && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    return nullptr;
+}
+
+} // namespace
+
 FormWindow::FormWindow(QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(formWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 void FormWindow::setDefaultButton(QPushButton* button)
@@ -40,11 +60,22 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+
+void nameByCaption(QWidget* field, const QString& caption)
+{
+    const QString name = QString(caption).remove(QChar(0xFF1A)).remove(QLatin1Char(':')).simplified();
+    // A label showing a value is read by its value; its caption says what the value is.
+    if (qobject_cast<QLabel*>(field))
+        field->setAccessibleDescription(name);
+    else
+        field->setAccessibleName(name);
+}
+
 QLabel* addLabelledRow(QGridLayout* grid, int row, const QString& labelText, QWidget* field)
 {
     auto* label = new QLabel(labelText);
     label->setBuddy(field);
-    field->setAccessibleName(labelText.trimmed().remove(QChar(0xFF1A)).remove(QLatin1Char(':')));
+    nameByCaption(field, labelText);
     grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(field, row, 1);
     return label;

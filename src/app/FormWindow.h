@@ -30,6 +30,9 @@ private:
 };
 
 // Adds "label  field" as a row of the grid; the label names the field for screen readers.
+// The accessible name (or, for a label showing a value, the description) from the
+// caption beside the field, without its colon.
+void nameByCaption(QWidget* field, const QString& caption);
 QLabel* addLabelledRow(QGridLayout* grid, int row, const QString& labelText, QWidget* field);
 // A text box that shows each character as "*".
 QLineEdit* makePasswordBox(const QString& objectName);

@@ -92,6 +92,16 @@ void LoginWindow::closeEvent(QCloseEvent* event)
     FormWindow::closeEvent(event);
 }
 
+void LoginWindow::showEvent(QShowEvent* event)
+{
+    FormWindow::showEvent(event);
+    // Where a person starts typing: the name when there is none, else the password.
+    if (names_->currentText().trimmed().isEmpty())
+        names_->setFocus();
+    else
+        password_->setFocus();
+}
+
 void LoginWindow::load()
 {
     password_->clear();

@@ -4,6 +4,7 @@
 #include "LockKeys.h"
 #include "PasswordWindow.h"
 #include "UiServices.h"
+#include "WindowFront.h"
 #include "data/Session.h"
 
 #include <QApplication>
@@ -26,6 +27,9 @@ MainForm::MainForm(AppController& app, const Hooks& hooks)
     setAttribute(Qt::WA_DeleteOnClose);
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
+    // The report entry window stays maximized underneath; a window opened over it
+    // must not take its maximized state (and be covered again when it takes it back).
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdi_);
     buildMenus();
     buildStatusBar();
@@ -110,6 +114,8 @@ void MainForm::runItem(const QString& text, const QString& statusText, const std
         hook->second(*this);
     else if (builtIn)
         builtIn();
+    else
+        ui().information(UiServices::notProvidedText());
 }
 
 void MainForm::versionSetting()
@@ -200,14 +206,23 @@ QMdiSubWindow* MainForm::addChild(QWidget* window)
     return frame;
 }
 
+QMdiSubWindow* MainForm::addFixedChild(QWidget* window)
+{
+    QMdiSubWindow* frame = addChild(window);
+    // What the user sees is the frame: fixed border, only a close box.
+    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint);
+    frame->adjustSize();
+    frame->setFixedSize(frame->sizeHint());
+    return frame;
+}
+
 QMdiSubWindow* MainForm::showChild(QWidget* window)
 {
     QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!frame)
         frame = addChild(window);
-    window->show();
-    frame->show();
-    mdi_->setActiveSubWindow(frame);
+    bringToFront(window);
     return frame;
 }
 
@@ -252,11 +267,7 @@ PasswordWindow* MainForm::showPasswordWindow()
 {
     if (!password_) {
         password_ = new PasswordWindow(session(), ui());
-        QMdiSubWindow* frame = addChild(password_);
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowCloseButtonHint);
-        frame->adjustSize();
-        frame->setFixedSize(frame->sizeHint());
+        addFixedChild(password_);
     }
     password_->setUserName(session().currentUser);
     showChild(password_);

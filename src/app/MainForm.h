@@ -48,10 +48,12 @@ public:
     void setMenuAction(const QString& itemText, MenuAction action);
 
     QMdiArea* mdiArea() const { return mdi_; }
-    // Puts a window inside the main window and shows it.
+    // Puts a window inside the main window and shows it in front, with the focus.
     QMdiSubWindow* showChild(QWidget* window);
     // Puts a window inside without showing it.
     QMdiSubWindow* addChild(QWidget* window);
+    // The same for a window of fixed size whose frame has only a close box.
+    QMdiSubWindow* addFixedChild(QWidget* window);
 
     // The report entry window; when it is closed and load is true it is made, hidden.
     QWidget* reportEntryWindow(bool load = true);

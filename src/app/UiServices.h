@@ -13,6 +13,8 @@ public:
     enum class Answer { Ok, Cancel, Yes, No, Retry };
 
     static QString programTitle() { return QStringLiteral("Orlimet"); }
+    // What a menu item or button whose window is not there yet answers.
+    static QString notProvidedText() { return QStringLiteral("此功能尚未提供"); }
 
     virtual ~UiServices() = default;
 

@@ -1,5 +1,8 @@
 #include "Database.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QFileInfo>
@@ -54,6 +57,28 @@ bool Database::create(const QString& path, const QString& key, QString* error)
     return openWithFlags(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
 }
 
+namespace {
+
+// Text columns compare without letter case by Unicode rules; SQLite's own NOCASE folds
+// A-Z only, so "Ölaf" and "ölaf" would be two users. Ordering is that of the folded
+// UTF-8 bytes, which for text without cased letters is SQLite's own order.
+int unicodeNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const QByteArray fa = QString::fromUtf8(static_cast<const char*>(a), lengthA).toCaseFolded().toUtf8();
+    const QByteArray fb = QString::fromUtf8(static_cast<const char*>(b), lengthB).toCaseFolded().toUtf8();
+    const int common = std::min(fa.size(), fb.size());
+    const int c = std::memcmp(fa.constData(), fb.constData(), size_t(common));
+    if (c != 0)
+        return c;
+    return int(fa.size() - fb.size());
+}
+
+// Files made before the collation above have indexes in SQLite's order; they are
+// rebuilt once, which user_version records.
+constexpr int kUnicodeCollationVersion = 1;
+
+} // namespace
+
 bool Database::openWithFlags(const QString& path, const QString& key, int flags, QString* error)
 {
     close();
@@ -72,6 +97,7 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
         sqlite3_close_v2(db);
         return fail(msg, error);
     }
+    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, unicodeNoCase, nullptr);
     db_ = db;
 
     // Plain SQLite would accept the key and write clear text: insist on the cipher.
@@ -87,6 +113,12 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
         return fail(probe.error, error);
     }
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    const DbResult version = exec(QStringLiteral("PRAGMA user_version"));
+    if (version.ok && !version.empty() && version.rows.front().first().toInt() < kUnicodeCollationVersion) {
+        const bool writable = exec(QStringLiteral("REINDEX NOCASE")).ok
+            && exec(QStringLiteral("PRAGMA user_version = %1").arg(kUnicodeCollationVersion)).ok;
+        Q_UNUSED(writable); // a read-only file keeps working with its old index order
+    }
     return true;
 }
 

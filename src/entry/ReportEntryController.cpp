@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <tuple>
+
 namespace orlimet {
 
 namespace {
@@ -293,8 +295,18 @@ bool ReportEntryController::loadTemplateForVersion(const QString& label)
 
 void ReportEntryController::restoreStoredPeriod(const QString& code, const QString& year, const QString& season)
 {
+    // The transfer walks the cursor over every cell it writes; the user should find
+    // each sheet as the template shows it, from A1 with its first input cell current.
+    std::vector<std::pair<int, int>> cursors;
+    for (int i = 1; i <= workbook_.sheetCount(); ++i)
+        cursors.emplace_back(workbook_.sheet(i).currentRow, workbook_.sheet(i).currentColumn);
+    const int active = workbook_.activeSheet();
     for (const ReportStore::Header& h : store_.headersOfPeriod(code, year, season))
         writeListToNamedSheet(workbook_, h.sheetName, loadCellValueList(session_, h.id));
+    for (int i = 1; i <= workbook_.sheetCount(); ++i)
+        std::tie(workbook_.sheet(i).currentRow, workbook_.sheet(i).currentColumn) = cursors[size_t(i - 1)];
+    workbook_.setActiveSheet(active);
+    workbook_.notifyReset();
 }
 
 void ReportEntryController::restoreDropDownsCellByCell()
@@ -407,10 +419,8 @@ void ReportEntryController::doSave()
         return;
     }
 
-    const QLocale locale;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString createTime = locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("  ")
-        + locale.toString(now.time(), QLocale::ShortFormat);
+    // One form whatever the machine's locale, as the history lists show it.
+    const QString createTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss"));
     QStringList notes;
     QString error;
     QString failure;

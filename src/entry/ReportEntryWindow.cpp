@@ -1,6 +1,8 @@
 #include "ReportEntryWindow.h"
 
+#include "app/FormWindow.h"
 #include "app/UiServices.h"
+#include "app/WindowFront.h"
 #include "workbook/grid/F1Book.h"
 
 #include <QComboBox>
@@ -40,7 +42,7 @@ QLabel* caption(const QString& objectName, const QString& text, QWidget* buddy, 
     l->setObjectName(objectName);
     if (buddy) {
         l->setBuddy(buddy);
-        buddy->setAccessibleName(text);
+        nameByCaption(buddy, text);
     }
     return l;
 }
@@ -130,16 +132,19 @@ void ReportEntryWindow::build()
     auto* verify = button(QStringLiteral("cmd_yanzheng"), QStringLiteral("验证"), this);
     auto* saveAs = button(QStringLiteral("save_as"), QStringLiteral("另存为"), this);
     auto* exportExcel = button(QStringLiteral("cmd_export"), QStringLiteral("导出"), this);
-    auto* secondRow = new QHBoxLayout;
-    secondRow->addWidget(period);
+    periodFrame_ = period;
+    secondRow_ = new QHBoxLayout;
+    secondRow_->addWidget(period);
+    buttonRow_ = new QHBoxLayout;
     for (QPushButton* b : {paste, save, clear, verify, saveAs, exportExcel})
-        secondRow->addWidget(b);
-    secondRow->addStretch(1);
+        commandButtons_.push_back(b);
+    placeCommandButtons(true);
 
     grid_->setObjectName(QStringLiteral("F1Book1"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(top);
-    layout->addLayout(secondRow);
+    layout->addLayout(secondRow_);
+    layout->addLayout(buttonRow_);
     layout->addWidget(grid_, 1);
 
     connect(taxpayerBox_, &QComboBox::activated, this, [this] {
@@ -170,6 +175,10 @@ void ReportEntryWindow::build()
     for (QPushButton* b : {verify, saveAs, exportExcel})
         connect(b, &QPushButton::clicked, this, [this, b] { openWindow(b->objectName()); });
     connect(grid_, &F1Book::KeyDown, this, &ReportEntryWindow::onKeyDown);
+    connect(grid_, &F1Book::EditRefused, this, [this] {
+        if (statusText)
+            statusText(protectedCellText());
+    });
     connect(grid_, &F1Book::MouseAction, this, [this] {
         if (statusText)
             statusText(controller_.selectionSum(grid_->SelectionText()));
@@ -191,6 +200,37 @@ void ReportEntryWindow::load()
     grid_->ViewOptionB(false);
     grid_->SheetTabsMode(1);
     grid_->ViewOptionC(false);
+}
+
+// The command buttons sit beside the period frame, or on a row of their own when a
+// large desktop font leaves too little width, so no button is cut below its caption.
+void ReportEntryWindow::placeCommandButtons(bool besidePeriod)
+{
+    QHBoxLayout* to = besidePeriod ? secondRow_ : buttonRow_;
+    QHBoxLayout* from = besidePeriod ? buttonRow_ : secondRow_;
+    for (QPushButton* b : commandButtons_) {
+        from->removeWidget(b);
+        to->addWidget(b);
+    }
+    for (QHBoxLayout* row : {from, to}) // one stretch, at the end of each row
+        for (int i = row->count() - 1; i >= 0; --i)
+            if (row->itemAt(i)->spacerItem())
+                delete row->takeAt(i);
+    secondRow_->addStretch(1);
+    buttonRow_->addStretch(1);
+    buttonsBesidePeriod_ = besidePeriod;
+}
+
+void ReportEntryWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    int needed = periodFrame_->sizeHint().width() + layout()->contentsMargins().left()
+        + layout()->contentsMargins().right();
+    for (QPushButton* b : commandButtons_)
+        needed += b->sizeHint().width() + secondRow_->spacing();
+    const bool beside = width() >= needed;
+    if (beside != buttonsBesidePeriod_)
+        placeCommandButtons(beside);
 }
 
 void ReportEntryWindow::changeEvent(QEvent* event)
@@ -288,12 +328,14 @@ void ReportEntryWindow::openWindow(const QString& buttonObjectName)
         open.clear();
     }
     const auto opener = openers().find(buttonObjectName);
-    if (opener == openers().end() || !opener->second)
+    if (opener == openers().end() || !opener->second) {
+        ui_.information(UiServices::notProvidedText());
         return;
+    }
     pullFields();
     if (QWidget* w = opener->second(*this)) {
         open = w;
-        w->show();
+        bringToFront(w);
     }
 }
 

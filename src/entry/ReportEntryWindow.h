@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -35,6 +37,8 @@ public:
     ReportEntryController& controller() { return controller_; }
     // Where the selection sum goes (the main window's second status panel).
     std::function<void(const QString&)> statusText;
+    // The status text when typing into a locked cell is refused.
+    static QString protectedCellText() { return QStringLiteral("该单元格受保护，不能修改"); }
 
     // ReportEntryContext
     QString taxpayerCode() const override;
@@ -53,6 +57,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -63,6 +68,7 @@ private:
     void onKeyDown(int& keyCode, int shift);
     void openWindow(const QString& buttonObjectName);
     void keepMaximized();
+    void placeCommandButtons(bool besidePeriod);
 
     UiServices& ui_;
     F1Book* grid_;
@@ -73,6 +79,11 @@ private:
     QComboBox* periodBox_ = nullptr;
     QLabel* versionLabel_ = nullptr;
     std::map<QString, QPointer<QWidget>> openWindows_;
+    QWidget* periodFrame_ = nullptr;
+    QHBoxLayout* secondRow_ = nullptr;
+    QHBoxLayout* buttonRow_ = nullptr;
+    std::vector<QPushButton*> commandButtons_;
+    bool buttonsBesidePeriod_ = true;
 };
 
 } // namespace orlimet

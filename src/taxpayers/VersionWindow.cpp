@@ -6,6 +6,7 @@
 
 #include "app/AppController.h"
 #include "app/DataErrors.h"
+#include "app/FormWindow.h"
 #include "app/MainForm.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"
@@ -38,7 +39,7 @@ void addRow(QGridLayout* grid, int row, const QString& text, QWidget* field)
 {
     auto* label = new QLabel(text, field->parentWidget());
     label->setBuddy(field);
-    field->setAccessibleName(text);
+    nameByCaption(field, text);
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1);
 }
@@ -151,6 +152,14 @@ void VersionWindow::save()
 void installVersionWindow(AppController& app)
 {
     app.mainFormHooks().menuActions[QStringLiteral("报表版本设置")] = [](MainForm& main) {
+        // One version window at a time: a second click brings the open one forward.
+        for (auto* open : main.findChildren<VersionWindow*>(QStringLiteral("version_choose_form"))) {
+            QWidget* frame = open->parentWidget() ? open->parentWidget() : open;
+            if (!frame->isHidden()) { // a closed one waits for deletion
+                main.showChild(open);
+                return;
+            }
+        }
         auto* window = new VersionWindow(main.session(), main.ui());
         window->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<MainForm> mainForm(&main);
@@ -161,13 +170,7 @@ void installVersionWindow(AppController& app)
             mainForm->showReportEntryWindow();
         };
         window->load();
-        // The frame in the main window is what the user sees: fixed border, no
-        // minimise or maximise button.
-        QMdiSubWindow* frame = main.addChild(window);
-        frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowCloseButtonHint);
-        frame->adjustSize();
-        frame->setFixedSize(frame->sizeHint());
+        main.addFixedChild(window);
         main.showChild(window);
         if (auto* entry = dynamic_cast<ReportEntryContext*>(main.reportEntryWindow(true)))
             window->setTaxpayer(entry->taxpayerCode(), entry->taxpayerName());

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -268,4 +269,159 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     EXPECT_TRUE(versionFrame.isNull());
     EXPECT_EQ(text("SELECT group_concat(baobiao_id || '/' || qybj) FROM t_baobiao_version WHERE nsrbm = '110105123456789'"),
               "4/1");
+}
+
+namespace {
+
+// A child window as a person sees it: shown, the active one, and no other shown window
+// of the main window lies over any part of it.
+void expectInFront(MainForm* main, QWidget* window)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), frame);
+    const QList<QMdiSubWindow*> stack = main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    for (qsizetype i = stack.indexOf(frame) + 1; i < stack.size(); ++i)
+        EXPECT_FALSE(stack[i]->isVisible() && stack[i]->geometry().intersects(frame->geometry()))
+            << stack[i]->widget()->objectName().toStdString() << " covers "
+            << window->objectName().toStdString();
+}
+
+} // namespace
+
+TEST_F(EntryWindowTest, ChildWindowsOpenInFrontOfTheMaximizedEntryWindow)
+{
+    app.showLogin();
+    child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
+    child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
+    child<QPushButton>(app.loginWindow(), "b_login")->click();
+    MainForm* main = app.mainForm();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(entry(), nullptr);
+    main->resize(1280, 800);
+    QCoreApplication::processEvents();
+    auto* entryFrame = qobject_cast<QMdiSubWindow*>(entry()->parentWidget());
+
+    main->menuItem("修改密码")->trigger();
+    QCoreApplication::processEvents(); // the entry window's own re-maximizing is queued
+    auto* password = main->findChild<QWidget*>("change_psw_form");
+    ASSERT_NE(password, nullptr);
+    expectInFront(main, password);
+    EXPECT_TRUE(entryFrame->isMaximized());
+
+    ui.clearCalls();
+    main->menuItem("报表版本设置")->trigger();
+    QCoreApplication::processEvents();
+    auto* version = main->findChild<VersionWindow*>("version_choose_form");
+    ASSERT_NE(version, nullptr);
+    expectInFront(main, version);
+
+    // Back to the entry window, then the menu again: the open version window comes forward.
+    main->mdiArea()->setActiveSubWindow(entryFrame);
+    QCoreApplication::processEvents();
+    main->menuItem("报表版本设置")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->findChildren<VersionWindow*>("version_choose_form").size(), 1);
+    expectInFront(main, version);
+    EXPECT_TRUE(entryFrame->isMaximized());
+}
+
+TEST_F(EntryWindowTest, UnbuiltWindowsAndLockedCellsAnswerInWords)
+{
+    app.showLogin();
+    child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
+    child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
+    child<QPushButton>(app.loginWindow(), "b_login")->click();
+    ASSERT_NE(entry(), nullptr);
+    F1Book& grid = entry()->grid();
+
+    // A label cell of the protected balance sheet refuses typing, in the status bar only.
+    grid.ActiveSheet(2);
+    grid.SetCurrentCell(5, 1);
+    ui.clearCalls();
+    QTest::keyClicks(grid.view(), "12");
+    EXPECT_EQ(value(2, 5, 1), "货币资金");
+    EXPECT_EQ(app.mainForm()->statusText(), "该单元格受保护，不能修改");
+    EXPECT_TRUE(ui.calls.empty());
+    // An input cell takes the typing as before.
+    grid.SetCurrentCell(5, 3);
+    QTest::keyClick(grid.view(), Qt::Key_7);
+    QTest::keyClick(grid.view(), Qt::Key_Return);
+    EXPECT_EQ(value(2, 5, 3), "7");
+}
+
+TEST_F(EntryWindowTest, AStoredPeriodShowsEverySheetFromTheTopAtItsFirstInputCell)
+{
+    app.showLogin();
+    child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
+    child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
+    child<QPushButton>(app.loginWindow(), "b_login")->click();
+    ASSERT_NE(entry(), nullptr);
+    app.mainForm()->resize(1280, 800);
+    app.mainForm()->show();
+    QCoreApplication::processEvents();
+    F1Book& grid = entry()->grid();
+    auto cursorOf = [&](int sheet) {
+        grid.ActiveSheet(sheet);
+        const QModelIndex i = grid.view()->currentIndex();
+        return QPoint(i.column() + 1, i.row() + 1);
+    };
+    std::vector<QPoint> home;
+    for (int s = 1; s <= grid.SheetCount(); ++s)
+        home.push_back(cursorOf(s));
+
+    for (int id : {session.productDropDownId, session.statusDropDownId, session.collectorDropDownId})
+        grid.DropDownSelection(id, 1);
+    for (int row : {4, 5, 6, 7, 8, 11, 12, 13})
+        grid.SheetCellEntry(1, row, 3, QString::number(100 + row));
+    grid.SheetCellEntry(2, 35, 8, "500"); // far down and right on the balance sheet
+    click("Cmd_Save");
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d  \\d\\d:\\d\\d:\\d\\d$")
+                    .match(text("SELECT create_time FROM t_baobiao_content LIMIT 1"))
+                    .hasMatch())
+        << text("SELECT create_time FROM t_baobiao_content LIMIT 1").toStdString();
+
+    choose(child<QComboBox>(entry(), "CB_Season"), "1-6");
+    choose(child<QComboBox>(entry(), "CB_Season"), "1-3");
+    ASSERT_EQ(value(2, 35, 8), "500");
+    EXPECT_EQ(grid.ActiveSheet(), 1);
+    for (int s = 1; s <= grid.SheetCount(); ++s) {
+        EXPECT_EQ(cursorOf(s), home[size_t(s - 1)]) << "sheet " << s;
+        EXPECT_EQ(grid.view()->rowAt(0), 0) << "sheet " << s;
+        EXPECT_EQ(grid.view()->columnAt(0), 0) << "sheet " << s;
+    }
+}
+
+TEST_F(EntryWindowTest, ButtonsFitTheirCaptionsAtLargeDesktopFonts)
+{
+    const QFont normal = QApplication::font();
+    for (int points : {9, 14, 18}) {
+        QFont f = normal;
+        f.setPointSize(points);
+        QApplication::setFont(f);
+        app.showLogin();
+        child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
+        child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
+        child<QPushButton>(app.loginWindow(), "b_login")->click();
+        ASSERT_NE(entry(), nullptr);
+        app.mainForm()->resize(1024, 768);
+        app.mainForm()->show();
+        QCoreApplication::processEvents();
+        const QRect shown = entry()->rect();
+        for (QPushButton* b : entry()->findChildren<QPushButton*>()) {
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text().remove('&')) + 8)
+                << b->text().toStdString() << " at " << points << " pt";
+            EXPECT_TRUE(shown.contains(QRect(b->mapTo(entry(), QPoint(0, 0)), b->size())))
+                << b->text().toStdString() << " cut off at " << points << " pt";
+        }
+        if (points == 14) { // the picture a person would see, when asked for
+            if (const QByteArray shot = qgetenv("ORLIMET_BUTTONS_SCREENSHOT"); !shot.isEmpty())
+                app.mainForm()->grab().save(QString::fromLocal8Bit(shot));
+        }
+        ui.answer(UiServices::Answer::Ok);
+        app.switchUser();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QApplication::setFont(normal);
 }

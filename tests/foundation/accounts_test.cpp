@@ -95,6 +95,25 @@ TEST_F(AccountsTest, RegistrationRefusesANameTakenInAnyLetterCase)
     EXPECT_EQ(UserAccounts::namesForLogin(session), QStringList({"Alice", "\t"}));
 }
 
+TEST_F(AccountsTest, LetterCaseFoldsByUnicodeRulesNotOnlyAtoZ)
+{
+    // Stored name, the same name in another case, a different name.
+    const struct { const char* stored; const char* other; const char* different; } cases[] = {
+        {"Ölaf", "ölaf", "Olaf"},
+        {"Иван", "иВАН", "Иванн"},
+        {"\uFF21\uFF22", "\uFF41\uFF42", "AB"}, // full-width Latin
+    };
+    for (const auto& c : cases) {
+        const QString stored = QString::fromUtf8(c.stored), other = QString::fromUtf8(c.other);
+        registerUser(stored, "pw", "pw");
+        ui.clearCalls();
+        EXPECT_EQ(registerUser(other, "pw", "pw"), RegisterResult::Refused) << c.other;
+        EXPECT_EQ(submitLogin(session, ui, other, "pw"), LoginResult::ToTaxpayerEntry) << c.other;
+        EXPECT_EQ(registerUser(QString::fromUtf8(c.different), "pw", "pw"), RegisterResult::RegisteredGoToLogin)
+            << c.different;
+    }
+}
+
 TEST_F(AccountsTest, Login)
 {
     EXPECT_EQ(submitLogin(session, ui, "", ""), LoginResult::Rejected); // no users at all

@@ -238,8 +238,12 @@ TEST_F(AppFlowTest, MenusStatusBarAndHelp)
     main->menuItem("填报说明")->trigger();
     EXPECT_EQ(ui.helpShown, QStringList({folder.filePath("help.chm"), folder.filePath("help2.chm")}));
 
-    // Items of windows that are not plugged in show nothing but their status text.
-    main->menuItem("管理历史数据")->trigger();
+    // Items of windows that are not plugged in say so, after their status text.
+    for (const char* item : {"管理历史数据", "查看历史报表", "数据备份", "数据恢复"}) {
+        ui.clearCalls();
+        main->menuItem(item)->trigger();
+        EXPECT_EQ(ui.texts(), QStringList({"此功能尚未提供"})) << item;
+    }
     EXPECT_EQ(main->statusText(), "状态： 管理历史数据");
     int historyRuns = 0;
     main->setMenuAction("管理历史数据", [&](MainForm& m) {

@@ -3,7 +3,9 @@
 #include "workbook/grid/GridMetrics.h"
 #include "workbook/grid/GridView.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -58,6 +60,27 @@ TEST_F(GridTest, CtrlClickOnASelectedCellKeepsItSelected)
         for (int c = 2; c <= 3; ++c)
             EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const CellRange& a) { return a.contains(r, c); }))
                 << r << "," << c << " in " << book.SelectionText().toStdString();
+}
+
+TEST_F(GridTest, OverlappingCtrlAreasStayAsDrawn)
+{
+    buildTwoSheets();
+    QWidget* vp = book.view()->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, cellCenter(book, 3, 2));
+    QTest::mouseMove(vp, cellCenter(book, 4, 3));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, cellCenter(book, 4, 3));
+    QTest::mousePress(vp, Qt::LeftButton, Qt::ControlModifier, cellCenter(book, 4, 3));
+    // Ctrl stays held while dragging (QTest's own move carries no modifiers).
+    const QPoint to = cellCenter(book, 5, 4);
+    QMouseEvent move(QEvent::MouseMove, to, vp->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::ControlModifier, to);
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, cellCenter(book, 4, 3));
+    // C4 lies in all three areas and is named in each, so a sum counts it three times.
+    EXPECT_EQ(book.SelectionText(), QStringLiteral("$B$3:$C$4,$C$4:$D$5,$C$4"));
+    // Any other change of the selection starts afresh.
+    book.SetCurrentCell(7, 1);
+    EXPECT_EQ(book.SelectionText(), QStringLiteral("$A$7"));
 }
 
 TEST_F(GridTest, AMergedCellIsSelectedWhole)

@@ -1,5 +1,6 @@
 #include "DropDownLayer.h"
 
+#include "../NumberFormat.h"
 #include "../Workbook.h"
 #include "GridMetrics.h"
 #include "GridView.h"
@@ -18,6 +19,17 @@ QComboBox* DropDownLayer::comboFor(int id) const
 {
     auto it = combos_.find(id);
     return it == combos_.end() ? nullptr : it->second;
+}
+
+// What a person reads beside the list: the nearest text to its left in its row.
+QString DropDownLayer::captionLeftOf(int sheet, int row, int col) const
+{
+    for (int c = col - 1; c >= 1; --c) {
+        const QString text = cellDisplayText(wb_, sheet, row, c).simplified();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
 }
 
 void DropDownLayer::sync()
@@ -84,6 +96,7 @@ void DropDownLayer::place()
         f.setPixelSize(std::max(6, std::min(fontPixels(10.5, view_->zoomPercent()), h - 4)));
         combo->setFont(f);
         combo->setGeometry(x, y, std::max(1, right - x), h);
+        combo->setAccessibleName(captionLeftOf(sheetNo, row + 1, firstCol + 1));
         combo->show();
     }
 }

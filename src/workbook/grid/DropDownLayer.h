@@ -2,6 +2,7 @@
 // The workbook's drop-down objects as combo boxes over their cells: kept in step with
 // the model, placed over the shown sheet as it scrolls and zooms, hidden elsewhere.
 #include <QObject>
+#include <QString>
 
 #include <map>
 
@@ -25,6 +26,7 @@ public:
 
 private:
     void choose(int id, int position);
+    QString captionLeftOf(int sheet, int row, int col) const;
 
     Workbook& wb_;
     GridView* view_;

@@ -62,6 +62,7 @@ F1Book::F1Book(QWidget* parent) : QWidget(parent), wb_(std::make_unique<Workbook
     });
     connect(view_, &GridView::keyDown, this, &F1Book::KeyDown);
     connect(view_, &GridView::mouseAction, this, &F1Book::MouseAction);
+    connect(view_, &GridView::editRefused, this, &F1Book::EditRefused);
     connect(view_, &GridView::zoomRequested, this, [this](int percent) { setZoomOfShownSheet(percent); });
     connect(view_, &GridView::layoutChanged, dropDowns_, &DropDownLayer::place);
     connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &F1Book::SelectionChanged);
@@ -311,6 +312,7 @@ void F1Book::workbookReset()
     // New content (a load, or a full recalculation): an edit still open belonged to
     // what was there before.
     view_->discardOpenEdit();
+    origins_.clear();
     rebuildTabs();
     showSheet(wb_->activeSheet());
     dropDowns_->sync();
@@ -339,6 +341,8 @@ void F1Book::showSheet(int sheet)
     // An entry still being typed belongs to the sheet it was typed on.
     if (view_->activeEditor() && wb_->isValidSheet(model_->sheetNumber()) && model_->sheetNumber() != sheet)
         view_->commitOpenEdit();
+    if (wb_->isValidSheet(model_->sheetNumber()) && model_->sheetNumber() != sheet)
+        origins_[model_->sheetNumber()] = QPoint(std::max(0, view_->columnAt(0)), std::max(0, view_->rowAt(0)));
     model_->setSheet(wb_->isValidSheet(sheet) ? sheet : 0);
     if (!wb_->isValidSheet(sheet)) {
         view_->applySheetLayout(100);
@@ -352,6 +356,7 @@ void F1Book::showSheet(int sheet)
     view_->setShowGridLines(s.showGridLines);
     view_->setAccentColor(AccentColor());
     view_->applySheetLayout(s.zoomPercent);
+    view_->scrollToOrigin(origins_[sheet]);
     view_->goToCell(std::max(1, s.currentRow), std::max(1, s.currentColumn));
     if (tabs_->currentIndex() != sheet - 1) {
         const QSignalBlocker block(tabs_);

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <QPoint>
 #include <QWidget>
 
 #include <map>
@@ -118,6 +119,8 @@ signals:
     // A mouse button released over the cells or headings (Qt button, shift state, position).
     void MouseAction(int button, int shift, int x, int y);
     void SelectionChanged();
+    // The user tried to type into a locked cell of a protected sheet; nothing changed.
+    void EditRefused(int row, int col);
 
 private:
     void cellsChanged(int sheet, const std::vector<quint64>& keys) override;
@@ -145,6 +148,9 @@ private:
     bool editBarShown_ = false;
     std::map<int, QColor> accents_;   // per sheet
     std::map<int, bool> showFormulas_; // per sheet
+    // Per sheet: the first row and column in view (0-based) when it was left, so a
+    // sheet comes back as it was; a new workbook shows every sheet from A1.
+    std::map<int, QPoint> origins_;
 };
 
 } // namespace orlimet

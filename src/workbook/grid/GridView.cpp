@@ -6,11 +6,12 @@
 #include "KeyCodes.h"
 #include "SheetModel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -42,6 +43,10 @@ GridView::GridView(SheetModel* model, QWidget* parent)
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->viewport()->installEventFilter(this);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!drawing_)
+            drawnAreas_.clear();
+    });
 }
 
 void GridView::applySheetLayout(int zoomPercent)
@@ -112,6 +117,15 @@ void GridView::setAccentColor(const QColor& c)
     viewport()->update();
 }
 
+void GridView::scrollToOrigin(const QPoint& origin)
+{
+    // Per-item scrolling: the scroll bars count rows and columns.
+    const bool perItem = verticalScrollMode() == ScrollPerItem;
+    verticalScrollBar()->setValue(perItem ? origin.y() : rowViewportPosition(origin.y()) + verticalOffset());
+    const bool perItemH = horizontalScrollMode() == ScrollPerItem;
+    horizontalScrollBar()->setValue(perItemH ? origin.x() : columnViewportPosition(origin.x()) + horizontalOffset());
+}
+
 void GridView::goToCell(int row, int col)
 {
     if (row < 1 || col < 1)
@@ -129,6 +143,8 @@ void GridView::goToCell(int row, int col)
 
 std::vector<CellRange> GridView::selectedAreas() const
 {
+    if (!drawnAreas_.empty())
+        return drawnAreas_;
     std::vector<CellRange> areas;
     const QItemSelection sel = selectionModel()->selection();
     for (const QItemSelectionRange& r : sel) {
@@ -202,8 +218,22 @@ void GridView::moveCursorBy(int rows, int cols)
     }
 }
 
+bool GridView::mayEdit(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return false;
+    if (model_->flags(index) & Qt::ItemIsEditable)
+        return true;
+    // Silence would leave the user wondering where the typing went.
+    QApplication::beep();
+    emit editRefused(index.row() + 1, index.column() + 1);
+    return false;
+}
+
 bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    if (trigger == DoubleClicked && !mayEdit(index))
+        return false;
     const bool wasEditing = state() == EditingState;
     const bool opened = QTableView::edit(index, trigger, event);
     // Typing starts an entry that arrow keys finish; F2 and double-click edit the text.
@@ -215,7 +245,7 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 bool GridView::startEdit(bool typing, QEvent* trigger)
 {
     const QModelIndex idx = currentIndex();
-    if (!idx.isValid() || !(model_->flags(idx) & Qt::ItemIsEditable))
+    if (!mayEdit(idx))
         return false;
     // The key that starts the edit goes on to the editor; KeyDown has seen it.
     delegate_->setKeysSeen(true);
@@ -415,6 +445,15 @@ void GridView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFla
     }
     area.bottom = std::min(area.bottom, model_->rowCount());
     area.right = std::min(area.right, model_->columnCount());
+    // A drag that goes on (Current) redraws its own area; Clear starts afresh; a plain
+    // Select (Ctrl) adds one.
+    if (command & QItemSelectionModel::Clear)
+        drawnAreas_.clear();
+    if ((command & QItemSelectionModel::Current) && !drawnAreas_.empty())
+        drawnAreas_.back() = area;
+    else
+        drawnAreas_.push_back(area);
+    const QScopedValueRollback<bool> drawing(drawing_, true);
     selectionModel()->select(QItemSelection(model_->index(area.top - 1, area.left - 1),
                                             model_->index(area.bottom - 1, area.right - 1)),
                              command);

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QTableView>
 
+#include "../Sheet.h"
+
 #include <vector>
 
 class QLineEdit;
@@ -13,7 +15,7 @@ namespace orlimet {
 class CellDelegate;
 class SheetModel;
 class Workbook;
-struct CellRange;
+
 
 class GridView : public QTableView {
     Q_OBJECT
@@ -31,6 +33,8 @@ public:
     QColor accentColor() const { return accent_; }
     void setAccentColor(const QColor& c);
 
+    // Scrolls so that this cell (0-based column x, row y) is the top-left one in view.
+    void scrollToOrigin(const QPoint& origin);
     // Moves the cursor to a sheet cell (1-based), selecting it alone.
     void goToCell(int row, int col);
     // The selected areas in sheet coordinates; the cursor's cell when nothing is selected.
@@ -51,6 +55,8 @@ signals:
     void mouseAction(int button, int shift, int x, int y);
     void zoomRequested(int percent);
     void layoutChanged();
+    // Typing, F2 or a double-click on a locked cell of a protected sheet (sheet row, column).
+    void editRefused(int row, int col);
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -66,10 +72,17 @@ protected:
 private:
     void actOnKey(QKeyEvent* event);
     bool startEdit(bool typing, QEvent* trigger);
+    // False, with a beep and editRefused, for a locked cell.
+    bool mayEdit(const QModelIndex& index);
     void clearSelectedCells();
 
     SheetModel* model_;
     CellDelegate* delegate_;
+    // The areas as the user drew them: Qt's selection merges overlapping Ctrl areas,
+    // so a cell in two areas would count once. Valid until the selection changes by
+    // any other way than drawing.
+    std::vector<CellRange> drawnAreas_;
+    bool drawing_ = false;
     int zoom_ = 100;
     bool gridLines_ = true;
     bool typingEdit_ = false;

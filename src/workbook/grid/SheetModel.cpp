@@ -127,6 +127,11 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         return cellDisplayText(wb_, sheet_, row, col);
     case Qt::EditRole:
         return entryText(row, col);
+    case Qt::AccessibleDescriptionRole:
+        // A screen reader tells where typing goes, as the look of the cells does.
+        if (sheet()->isProtected)
+            return isEditable(row, col) ? QStringLiteral("输入单元格") : QStringLiteral("受保护单元格");
+        return QVariant();
     default:
         return QVariant();
     }
