@@ -409,6 +409,16 @@ void writeRuleBlock(OutSheet& o, int headerRow, const std::vector<std::vector<st
                                  static_cast<int>(widest)}));
 }
 
+// Every column number of a column map such as "3-4,7-8".
+std::set<int> mapColumns(const std::string& map)
+{
+    std::set<int> columns;
+    static const std::regex number("[0-9]+");
+    for (auto it = std::sregex_iterator(map.begin(), map.end(), number); it != std::sregex_iterator(); ++it)
+        columns.insert(std::stoi(it->str()));
+    return columns;
+}
+
 void writeControlCells(SheetWork& w)
 {
     OutSheet& o = w.out;
@@ -416,18 +426,11 @@ void writeControlCells(SheetWork& w)
     putControl(o, kMapRow, 1, w.src->map);
     // Loading a previous period copies stored columns through the map: a copy column
     // there would carry totals into typed cells, or typed values into stored blanks.
-    std::string number;
-    for (const char ch : w.src->map + ",") {
-        if (ch >= '0' && ch <= '9') {
-            number += ch;
-            continue;
-        }
+    for (const int column : mapColumns(w.src->map))
         for (const auto& entry : w.copyColumnOf)
-            if (!number.empty() && std::stoi(number) == entry.second)
-                throw SourceError(w.src->path + ": the column map names column " + number
+            if (column == entry.second)
+                throw SourceError(w.src->path + ": the column map names column " + std::to_string(column)
                                   + ", which holds the hidden copies of totals");
-        number.clear();
-    }
     if (!w.ruledTotals.empty() && w.ranges.size() < 9)
         for (const CellRect& r : copyRanges(w, 9 - w.ranges.size()))
             w.ranges.push_back(r);
