@@ -173,8 +173,6 @@ TEST_P(StatementTest, OverwrittenTotalFailsItsForcedRuleNamingItsRow)
         for (const QString& m : failed)
             named = named || (m.startsWith(line) && m.contains(copy));
         EXPECT_TRUE(named) << failed.join('\n').toStdString();
-        if (GetParam().file == "report2007_3.xlsx" && c.column == 3 && QString(c.sheet) == "利润表")
-            std::printf("%s\n", qPrintable(failed.value(0)));
     }
 }
 

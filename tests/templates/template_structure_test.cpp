@@ -182,14 +182,21 @@ TEST_P(DeliveredTemplateTest, RuleOperandsNameStoredCells)
 TEST_P(DeliveredTemplateTest, EveryStatementTotalIsRuledInItsOwnRow)
 {
     QStringList problems;
-    std::map<QString, RuleRow> ruleByFirstOperand;
-    for (const RuleRow& rule : ruleRows(wb, 5500, &problems))
-        if (!rule.tokens.isEmpty())
-            ruleByFirstOperand.emplace(rule.tokens[0], rule);
+    const auto rules = ruleRows(wb, 5500, &problems);
     for (const QString name : {"资产负债表", "利润表", "现金流量表"}) {
         const int s = wb.findSheet(name);
         const Sheet& sheet = wb.sheet(s);
         SCOPED_TRACE(name.toStdString());
+        int lastHeading = 0;
+        for (int col = 1; col <= 30; ++col)
+            if (!storedText(wb, s, 3, col).isEmpty())
+                lastHeading = col;
+        // Identity rules: the second operand lies right of the report, in the first one's row.
+        std::map<QString, RuleRow> ruleByFirstOperand;
+        for (const RuleRow& rule : rules)
+            if (rule.operands.size() == 2 && rule.operands[1].sheet == name
+                && rule.operands[0].row == rule.operands[1].row && rule.operands[1].column > lastHeading)
+                ruleByFirstOperand.emplace(rule.tokens[0], rule);
         const auto ranges = inputRanges(wb, s);
         std::set<int> mapped;
         for (const auto& [from, to] : columnMap(wb, s))
