@@ -22,6 +22,21 @@ bool compare(double a, const QString& op, double b)
     return a <= b;
 }
 
+// "利润表中 14行C列的值：" and its kin; only C, D, G and H are named by letter.
+QString describe(const Operand& o)
+{
+    QString prefix;
+    if (o.yearCode != "0" && o.yearCode != "2" && o.yearCode != "3")
+        prefix = "上年度 ";
+    else if (o.seasonCode == "5")
+        prefix = "上季度";
+    static const std::map<int, QString> letters = {{3, "C"}, {4, "D"}, {7, "G"}, {8, "H"}};
+    const auto letter = letters.find(o.column);
+    const QString label = o.yearCode == "2" ? "列的绝对值：" : o.yearCode == "3" ? "列的值的相反数：" : "列的值：";
+    return prefix + o.sheet + "中 " + QString::number(o.row) + "行"
+        + (letter == letters.end() ? QString() : letter->second) + label;
+}
+
 bool lookup(const Operand& o, const StoredPeriods& periods, int year, int season, double* value)
 {
     const bool thisYear = o.yearCode == "0" || o.yearCode == "2" || o.yearCode == "3";
@@ -57,13 +72,16 @@ RuleOutcome evaluateRule(const RuleRow& rule, const StoredPeriods& periods, int 
     for (const QString& token : rule.tokens) {
         if (token.startsWith("0:")) {
             double v = 0;
-            if (!lookup(rule.operands.at(nextOperand++), periods, year, season, &v))
+            const Operand& o = rule.operands.at(nextOperand++);
+            if (!lookup(o, periods, year, season, &v))
                 return out;
             values.push_back(v);
             out.condition += QString::number(v, 'g', 15);
+            out.message += describe(o) + QString::number(v, 'g', 15);
         } else {
             ops << symbolOf(token.mid(2));
             out.condition += ops.back();
+            out.message += ops.back();
         }
     }
     if (values.size() != static_cast<size_t>(ops.size()) + 1)

@@ -127,19 +127,26 @@ TEST_P(StatementTest, HonestStatementPassesEveryRule)
     }
 }
 
-// A value pasted over a total (pasting replaces formulas) fails a forced rule.
-TEST_P(StatementTest, OverwrittenTotalFailsAForcedRule)
+// A value pasted over a total or subtotal (pasting replaces formulas) fails the
+// forced rule of that total, whose message starts with the line the user sees.
+TEST_P(StatementTest, OverwrittenTotalFailsItsForcedRuleNamingItsRow)
 {
     struct Case {
         const char* sheet;
+        int labelColumn;
         const char* label;
         int column;
+        const char* letter;
     };
     const Case cases[] = {
-        {"资产负债表", "资产总计", 4},
-        {"利润表", "营业利润（", 3},
-        {"利润表", "净利润（", 4},
-        {"现金流量表", "五、现金及现金等价物净增加额", 3},
+        {"资产负债表", 1, "流动资产合计", 3, "C"},
+        {"资产负债表", 1, "资产总计", 4, "D"},
+        {"资产负债表", 5, "流动负债合计", 8, "H"},
+        {"资产负债表", 5, "所有者权益（或股东权益）合计", 7, "G"},
+        {"利润表", 1, "营业利润（", 3, "C"},
+        {"利润表", 1, "净利润（", 4, "D"},
+        {"现金流量表", 1, "现金流入小计", 3, "C"},
+        {"现金流量表", 1, "五、现金及现金等价物净增加额", 3, "C"},
     };
     buildPeriods();
     for (const Case& c : cases) {
@@ -148,18 +155,24 @@ TEST_P(StatementTest, OverwrittenTotalFailsAForcedRule)
         load(wb);
         StatementBuilder(13, 1.0).fill(wb, &periods[{kYear - 1, 4}]);
         const int s = wb.findSheet(c.sheet);
-        const int row = rowOfLabel(wb, s, 1, c.label, true);
+        const int row = rowOfLabel(wb, s, c.labelColumn, c.label, true);
         ASSERT_GT(row, 0);
         enterCents(wb, s, row, c.column, cents(wb, s, row, c.column) + 100);
         StoredPeriods tampered = periods;
         tampered[{kYear, 2}] = storePeriod(wb);
-        int failed = 0;
+        QStringList failed;
         QStringList problems;
         for (const RuleRow& rule : ruleRows(wb, 5500, &problems)) {
             const RuleOutcome r = evaluateRule(rule, tampered, kYear, 2);
-            failed += r.evaluated && !r.holds;
+            if (r.evaluated && !r.holds)
+                failed << r.message;
         }
-        EXPECT_GE(failed, 1);
+        const QString line = QString("%1中 %2行%3列的值：").arg(c.sheet).arg(row).arg(c.letter);
+        const QString copy = QString("=%1中 %2行列的值：").arg(c.sheet).arg(row);
+        bool named = false;
+        for (const QString& m : failed)
+            named = named || (m.startsWith(line) && m.contains(copy));
+        EXPECT_TRUE(named) << failed.join('\n').toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 using namespace orlimet;
@@ -171,6 +172,65 @@ TEST_P(DeliveredTemplateTest, RuleOperandsNameStoredCells)
             EXPECT_TRUE(hasFormula(wb, s, o.row, o.column) || !wb.styleOf(s, o.row, o.column).locked)
                 << at(s, o.row, o.column).toStdString() << " is neither input nor formula";
         }
+    }
+}
+
+// Every total of the three statements has the forced rule "total = hidden copy of
+// its formula", the copy in the total's own row (the rule message names that row),
+// in a hidden, locked, stored column that no rule message names by letter and no
+// previous-period map reads or writes. Hidden columns hold nothing else.
+TEST_P(DeliveredTemplateTest, EveryStatementTotalIsRuledInItsOwnRow)
+{
+    QStringList problems;
+    const auto rules = ruleRows(wb, 5500, &problems);
+    for (const QString name : {"资产负债表", "利润表", "现金流量表"}) {
+        const int s = wb.findSheet(name);
+        const Sheet& sheet = wb.sheet(s);
+        SCOPED_TRACE(name.toStdString());
+        int lastHeading = 0;
+        for (int col = 1; col <= 30; ++col)
+            if (!storedText(wb, s, 3, col).isEmpty())
+                lastHeading = col;
+        // Identity rules: the second operand lies right of the report, in the first one's row.
+        std::map<QString, RuleRow> ruleByFirstOperand;
+        for (const RuleRow& rule : rules)
+            if (rule.operands.size() == 2 && rule.operands[1].sheet == name
+                && rule.operands[0].row == rule.operands[1].row && rule.operands[1].column > lastHeading)
+                ruleByFirstOperand.emplace(rule.tokens[0], rule);
+        const auto ranges = inputRanges(wb, s);
+        std::set<int> mapped;
+        for (const auto& [from, to] : columnMap(wb, s))
+            mapped.insert({from, to});
+        std::set<std::pair<int, int>> copies;
+        int totals = 0;
+        for (const auto& [key, cell] : sheet.cells()) {
+            const int row = keyRow(key), col = keyColumn(key);
+            if (row >= 5000 || !cell.hasFormula() || sheet.hiddenColumns.count(col))
+                continue;
+            ++totals;
+            const QString total = QString("0:%1:0:0:%2:%3").arg(name).arg(row).arg(col);
+            const auto rule = ruleByFirstOperand.find(total);
+            ASSERT_NE(rule, ruleByFirstOperand.end()) << at(s, row, col).toStdString() << " is not ruled";
+            ASSERT_EQ(rule->second.tokens.size(), 3) << rule->second.tokens.join(' ').toStdString();
+            EXPECT_EQ(rule->second.tokens[1], "1:1");
+            const Operand& copy = rule->second.operands.at(1);
+            EXPECT_EQ(copy.sheet, name);
+            EXPECT_EQ(copy.row, row);
+            EXPECT_TRUE(sheet.hiddenColumns.count(copy.column)) << at(s, row, copy.column).toStdString();
+            EXPECT_FALSE(copy.column == 3 || copy.column == 4 || copy.column == 7 || copy.column == 8);
+            EXPECT_FALSE(mapped.count(copy.column)) << copy.column;
+            const Cell* c = sheet.cell(row, copy.column);
+            ASSERT_NE(c, nullptr) << at(s, row, copy.column).toStdString();
+            EXPECT_EQ(c->formula, cell.formula) << at(s, row, copy.column).toStdString();
+            EXPECT_TRUE(wb.styleOf(s, row, copy.column).locked);
+            EXPECT_TRUE(inAnyRange(ranges, row, copy.column));
+            copies.insert({row, copy.column});
+        }
+        EXPECT_GT(totals, 0);
+        for (const auto& [key, cell] : sheet.cells())
+            if (sheet.hiddenColumns.count(keyColumn(key)) && (cell.hasFormula() || !cell.value.isEmpty())) {
+                EXPECT_TRUE(copies.count({keyRow(key), keyColumn(key)})) << at(s, keyRow(key), keyColumn(key)).toStdString();
+            }
     }
 }
 

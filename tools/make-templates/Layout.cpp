@@ -2,6 +2,7 @@
 
 #include "SourceParser.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace orlimet::templates {
@@ -18,7 +19,8 @@ struct SheetWork {
     OutSheet out;
     std::map<std::string, LinePlace> lines;
     std::vector<CellRect> ranges;
-    std::map<int, int> checkRowOf; // report row -> its check row
+    std::set<std::pair<int, int>> ruledTotals; // (row, column) of totals under an identity rule
+    std::map<int, int> copyColumnOf;           // amount column -> hidden column of its copies
 };
 
 OutCell textCell(Role role, const std::string& text)
@@ -182,18 +184,19 @@ struct CellRef {
     int column = 0;
 };
 
+size_t sheetIndex(const std::vector<SheetWork>& works, const std::string& name, const std::string& where)
+{
+    for (size_t i = 0; i < works.size(); ++i)
+        if (works[i].out.name == name)
+            return i;
+    throw SourceError(where + ": no sheet named " + name);
+}
+
 CellRef resolveRef(const std::vector<SheetWork>& works, const std::string& sheetName, const std::string& ref,
                    const std::string& where)
 {
     CellRef c;
-    c.sheet = -1;
-    for (size_t i = 0; i < works.size(); ++i)
-        if (works[i].out.name == sheetName) {
-            c.sheet = static_cast<int>(i);
-            break;
-        }
-    if (c.sheet < 0)
-        throw SourceError(where + ": no sheet named " + sheetName);
+    c.sheet = static_cast<int>(sheetIndex(works, sheetName, where));
     const auto hash = ref.find('#');
     if (hash != std::string::npos) {
         c.column = columnNumber(ref.substr(0, hash));
@@ -230,38 +233,102 @@ bool inRanges(const SheetWork& w, int row, int col)
     return false;
 }
 
-// "total == what its formula gives", without arithmetic in the rule: the rule
-// compares two stored results of the same formula, so decimal amounts cannot
-// make an honest statement fail through rounding in the rule's own arithmetic.
-std::vector<std::string> identityTokens(std::vector<SheetWork>& works, const RuleSource& rule)
+// The totals an identity rule names: one cell, or every total of a sheet in
+// reading order (block by block, row by row, amount columns left to right).
+std::vector<CellRef> identityTargets(const std::vector<SheetWork>& works, const RuleSource& rule)
 {
     const std::string& word = rule.words[0];
+    if (rule.everyTotal) {
+        const size_t i = sheetIndex(works, word, rule.where);
+        std::vector<CellRef> out;
+        for (const Block& b : works[i].src->blocks)
+            for (const SourceRow& r : b.rows)
+                if (r.kind == RowKind::Total || r.kind == RowKind::Grand)
+                    for (int slot = 0; slot < b.amountCount; ++slot)
+                        if (r.amounts[slot].kind == AmountSpec::Kind::Formula)
+                            out.push_back(CellRef{static_cast<int>(i), r.row, b.amountColumn(slot)});
+        if (out.empty())
+            throw SourceError(rule.where + ": " + word + " has no totals");
+        return out;
+    }
     const auto bang = word.find('!');
     if (bang == std::string::npos)
         throw SourceError(rule.where + ": identity names SHEET!CELL");
     const CellRef c = resolveRef(works, word.substr(0, bang), word.substr(bang + 1), rule.where);
-    SheetWork& w = works[c.sheet];
-    const OutCell* total = cellAt(w, c.row, c.column);
+    const OutCell* total = cellAt(works[c.sheet], c.row, c.column);
     if (!total || total->formula.empty())
         throw SourceError(rule.where + ": " + word + " holds no formula");
-    auto found = w.checkRowOf.find(c.row);
-    if (found == w.checkRowOf.end()) {
-        const int checkRow = kFirstCheckRow + static_cast<int>(w.checkRowOf.size());
-        found = w.checkRowOf.emplace(c.row, checkRow).first;
-        const OutCell* label = nullptr;
-        for (int col = c.column - 1; col >= 1 && !label; --col) {
-            const OutCell* x = cellAt(w, c.row, col);
-            if (x && !x->text.empty() && x->role != Role::Line)
-                label = x;
-        }
-        w.out.cells[{checkRow, 2}] = textCell(Role::CheckLabel, "校验：" + (label ? label->text : std::string()));
-        w.out.hiddenRows.insert(checkRow);
+    return {c};
+}
+
+// Rule messages name columns 3, 4, 7 and 8 by letter (C, D, G, H); a copy in
+// one of them would send the reader to a column showing something else.
+bool namedByLetter(int column)
+{
+    return column == 3 || column == 4 || column == 7 || column == 8;
+}
+
+// "total == what its formula gives", without arithmetic in the rule: a rule row
+// holds at most nine tokens, too few for a sum of many lines, and a sum computed
+// in the rule's own condition can miss an honest total of decimal amounts by a
+// rounding step. So each ruled total gets a hidden copy of its formula in its
+// own row, one hidden column per amount column to the right of the report, and
+// the rule compares the two stored results: its message names the total's row.
+void placeCopies(SheetWork& w)
+{
+    std::set<int> columns;
+    for (const auto& cell : w.ruledTotals)
+        columns.insert(cell.second);
+    int next = w.src->lastColumn();
+    for (int column : columns) {
+        do
+            ++next;
+        while (namedByLetter(next));
+        w.copyColumnOf[column] = next;
+        w.out.hiddenColumns.insert(next);
     }
-    OutCell check = *total;
-    check.role = Role::Formula;
-    w.out.cells[{found->second, c.column}] = check;
-    return {operandToken(works, c, "0", "0"), "1:1",
-            operandToken(works, CellRef{c.sheet, found->second, c.column}, "0", "0")};
+    for (const auto& [row, column] : w.ruledTotals) {
+        OutCell copy = w.out.cells.at({row, column});
+        copy.role = Role::Formula;
+        w.out.cells[{row, w.copyColumnOf.at(column)}] = copy;
+    }
+}
+
+// Input ranges over the copies, so that they are stored: within the sheet's nine
+// ranges, and tight, since every cell of a range is stored, empty or not. Rows of
+// copies are joined with their neighbours, cheapest join first.
+std::vector<CellRect> copyRanges(const SheetWork& w, size_t budget)
+{
+    std::map<int, CellRect> byRow;
+    for (const auto& [row, column] : w.ruledTotals) {
+        const int c = w.copyColumnOf.at(column);
+        auto& r = byRow.try_emplace(row, CellRect{row, c, row, c}).first->second;
+        r.left = std::min(r.left, c);
+        r.right = std::max(r.right, c);
+    }
+    std::vector<CellRect> rects;
+    for (const auto& entry : byRow)
+        rects.push_back(entry.second);
+    const auto area = [](const CellRect& r) { return (r.bottom - r.top + 1) * (r.right - r.left + 1); };
+    const auto join = [](const CellRect& a, const CellRect& b) {
+        return CellRect{a.top, std::min(a.left, b.left), b.bottom, std::max(a.right, b.right)};
+    };
+    while (rects.size() > 1) {
+        size_t best = 0;
+        int cost = 0;
+        for (size_t i = 0; i + 1 < rects.size(); ++i) {
+            const int c = area(join(rects[i], rects[i + 1])) - area(rects[i]) - area(rects[i + 1]);
+            if (i == 0 || c < cost) {
+                cost = c;
+                best = i;
+            }
+        }
+        if (cost > 0 && rects.size() <= budget)
+            break;
+        rects[best] = join(rects[best], rects[best + 1]);
+        rects.erase(rects.begin() + static_cast<long>(best) + 1);
+    }
+    return rects;
 }
 
 std::vector<std::string> ruleTokens(const std::vector<SheetWork>& works, const RuleSource& rule,
@@ -342,20 +409,31 @@ void writeRuleBlock(OutSheet& o, int headerRow, const std::vector<std::vector<st
                                  static_cast<int>(widest)}));
 }
 
+// Every column number of a column map such as "3-4,7-8".
+std::set<int> mapColumns(const std::string& map)
+{
+    std::set<int> columns;
+    static const std::regex number("[0-9]+");
+    for (auto it = std::sregex_iterator(map.begin(), map.end(), number); it != std::sregex_iterator(); ++it)
+        columns.insert(std::stoi(it->str()));
+    return columns;
+}
+
 void writeControlCells(SheetWork& w)
 {
     OutSheet& o = w.out;
     putControl(o, kModeRow, 1, w.src->mode);
     putControl(o, kMapRow, 1, w.src->map);
-    if (!w.checkRowOf.empty()) {
-        CellRect checks{kFirstCheckRow, 0, kFirstCheckRow + static_cast<int>(w.checkRowOf.size()) - 1, 0};
-        for (const auto& [key, cell] : o.cells)
-            if (key.first >= checks.top && key.first <= checks.bottom && !cell.formula.empty()) {
-                checks.left = checks.left == 0 ? key.second : std::min(checks.left, key.second);
-                checks.right = std::max(checks.right, key.second);
-            }
-        w.ranges.push_back(checks);
-    }
+    // Loading a previous period copies stored columns through the map: a copy column
+    // there would carry totals into typed cells, or typed values into stored blanks.
+    for (const int column : mapColumns(w.src->map))
+        for (const auto& entry : w.copyColumnOf)
+            if (column == entry.second)
+                throw SourceError(w.src->path + ": the column map names column " + std::to_string(column)
+                                  + ", which holds the hidden copies of totals");
+    if (!w.ruledTotals.empty() && w.ranges.size() < 9)
+        for (const CellRect& r : copyRanges(w, 9 - w.ranges.size()))
+            w.ranges.push_back(r);
     if (w.ranges.size() > 9)
         throw SourceError(w.src->path + ": at most nine input ranges");
     for (size_t i = 0; i < w.ranges.size(); ++i)
@@ -399,11 +477,31 @@ OutBook layoutBook(const BookSource& book)
             if (works[j].out.name == works[i].out.name)
                 throw SourceError(book.path + ": two sheets named " + works[i].out.name);
     }
+    // The totals under identity rules first: each sheet's copies need their columns.
+    std::vector<std::vector<CellRef>> totals(book.rules.size());
+    for (size_t i = 0; i < book.rules.size(); ++i) {
+        if (!book.rules[i].identity)
+            continue;
+        totals[i] = identityTargets(works, book.rules[i]);
+        for (const CellRef& c : totals[i])
+            if (!works[c.sheet].ruledTotals.insert({c.row, c.column}).second)
+                throw SourceError(book.rules[i].where + ": " + columnLetters(c.column) + std::to_string(c.row)
+                                  + " on " + works[c.sheet].out.name + " is ruled twice");
+    }
+    for (auto& w : works)
+        placeCopies(w);
     std::vector<std::vector<std::string>> forced, advisory;
     std::vector<std::pair<CellRef, std::string>> operands;
-    for (const RuleSource& rule : book.rules) {
+    for (size_t i = 0; i < book.rules.size(); ++i) {
+        const RuleSource& rule = book.rules[i];
         if (rule.identity) {
-            forced.push_back(identityTokens(works, rule));
+            // The total the user sees comes first: its row starts the message.
+            for (const CellRef& c : totals[i]) {
+                const CellRef copy{c.sheet, c.row, works[c.sheet].copyColumnOf.at(c.column)};
+                forced.push_back({operandToken(works, c, "0", "0"), "1:1", operandToken(works, copy, "0", "0")});
+                operands.emplace_back(c, rule.where);
+                operands.emplace_back(copy, rule.where);
+            }
             continue;
         }
         std::vector<CellRef> refs;

@@ -1,6 +1,6 @@
 #pragma once
 // Places a parsed book on concrete cells: report rows, resolved formulas,
-// check rows for identity rules, control cells and rule rows. Checks that
+// hidden copies of ruled totals, control cells and rule rows. Checks that
 // every input cell and every rule operand lies in an input range.
 #include "SourceModel.h"
 
@@ -14,7 +14,7 @@ namespace orlimet::templates {
 
 enum class Role {
     Title, FormNo, Unit, Header, Section, Label, SubLabel, TotalLabel, GrandLabel,
-    Line, Hint, Input, Formula, TotalFormula, Blank, Note, Control, CheckLabel,
+    Line, Hint, Input, Formula, TotalFormula, Blank, Note, Control,
 };
 
 struct OutCell {
@@ -39,6 +39,7 @@ struct OutSheet {
     std::map<int, double> widths;
     std::map<int, double> heights;
     std::set<int> hiddenRows;
+    std::set<int> hiddenColumns;
     int printLastRow = 1;
     int printLastColumn = 1;
     bool landscape = false;
@@ -53,7 +54,6 @@ struct OutBook {
 constexpr int kModeRow = 5050;
 constexpr int kMapRow = 5051;
 constexpr int kRangeDirectoryRow = 5100;
-constexpr int kFirstCheckRow = 5201;
 constexpr int kForcedBlockRow = 5500;
 constexpr int kAdvisoryBlockRow = 5600;
 

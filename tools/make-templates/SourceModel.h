@@ -66,6 +66,7 @@ struct SheetSource {
 struct RuleSource {
     bool forced = true;
     bool identity = false;           // "total equals what its formula gives"
+    bool everyTotal = false;         // identity for every total of the sheet in words[0]
     std::vector<std::string> words;  // operands and operators as written
     std::string where;
 };

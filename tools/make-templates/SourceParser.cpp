@@ -322,6 +322,11 @@ std::vector<RuleSource> parseRulesFile(const std::string& path)
             r.identity = true;
             if (r.words.size() != 1)
                 throw SourceError(l.where + ": identity names one total cell");
+        } else if (l.keyword == "identities") {
+            r.identity = true;
+            r.everyTotal = true;
+            if (r.words.size() != 1)
+                throw SourceError(l.where + ": identities names one sheet");
         } else {
             throw SourceError(l.where + ": unknown keyword '" + l.keyword + "'");
         }

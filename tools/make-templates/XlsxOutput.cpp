@@ -122,7 +122,6 @@ private:
             format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
             break;
         case Role::Control:
-        case Role::CheckLabel:
             break;
         }
         return f;
@@ -159,6 +158,8 @@ void writeSheet(lxw_workbook* wb, Formats& formats, const OutSheet& s)
     hidden.hidden = 1;
     for (int row : s.hiddenRows)
         worksheet_set_row_opt(ws, row - 1, LXW_DEF_ROW_HEIGHT, nullptr, &hidden);
+    for (int col : s.hiddenColumns)
+        worksheet_set_column_opt(ws, col - 1, col - 1, LXW_DEF_COL_WIDTH, nullptr, &hidden);
 
     for (const auto& [key, c] : s.cells) {
         const int row = key.first - 1, col = key.second - 1;
