@@ -30,6 +30,10 @@ public:
     virtual void restoreDropDowns() = 0;
     // All of it at once: label, template of the stored version, values, boxes, drop-downs.
     virtual bool showStoredPeriod(const QString& code, const QString& year, const QString& season) = 0;
+    // Chooses the taxpayer in Combo_Nsrbm as the user would; false when it is not listed.
+    virtual bool selectTaxpayer(const QString& code) = 0;
+    // True when the grid was edited since its report set was last loaded or saved.
+    virtual bool hasUnsavedEdits() const = 0;
 };
 
 } // namespace orlimet

@@ -71,6 +71,12 @@ bool applyEntryKeyRules(int& keyCode, int shift)
 ReportEntryController::ReportEntryController(Session& session, UiServices& ui, Workbook& workbook)
     : readTemplate(readXlsx), session_(session), ui_(ui), workbook_(workbook), store_(session)
 {
+    workbook_.addObserver(&edits_);
+}
+
+ReportEntryController::~ReportEntryController()
+{
+    workbook_.removeObserver(&edits_);
 }
 
 template <typename F> void ReportEntryController::guarded(F&& command)
@@ -143,6 +149,7 @@ void ReportEntryController::doChooseTaxpayer(const QString& code)
     fields_.periodText = seasonToMonthRange(session_, seasonText);
     workbook_.setActiveSheet(1);
     restoreDropDownsAllOrNothing();
+    edits_.changed = false;
 }
 
 void ReportEntryController::choosePeriod()
@@ -176,6 +183,7 @@ bool ReportEntryController::restoreStoredVersion(const QString& code, const QStr
     }
     restoreStoredPeriod(code, year, season);
     restoreDropDownsCellByCell();
+    edits_.changed = false;
     return true;
 }
 
@@ -276,6 +284,7 @@ void ReportEntryController::loadBaobiao()
         session_.currentIndustryCode = tp->industry;
     createDropDowns();
     finishSheets();
+    edits_.changed = false;
 }
 
 bool ReportEntryController::loadTemplateForVersion(const QString& label)
@@ -286,6 +295,7 @@ bool ReportEntryController::loadTemplateForVersion(const QString& label)
     loadTemplateFile(file);
     createDropDowns();
     finishSheets();
+    edits_.changed = false;
     return true;
 }
 
@@ -430,6 +440,7 @@ void ReportEntryController::doSave()
         ui_.message(kSaveFailedMessage + (failure.isEmpty() ? error : failure));
         return;
     }
+    edits_.changed = false;
     for (const QString& note : notes)
         ui_.message(note);
     ui_.message(kSavedMessage);

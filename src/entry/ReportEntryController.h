@@ -4,6 +4,7 @@
 // period, saving, loading the previous period, paste, clear and the selection sum.
 // The window keeps its boxes in step with fields() and calls the commands.
 #include "ReportStore.h"
+#include "workbook/Workbook.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,6 @@ namespace orlimet {
 
 class Session;
 class UiServices;
-class Workbook;
 
 // The window's boxes and labels, as texts.
 struct EntryFields {
@@ -36,6 +36,9 @@ bool applyEntryKeyRules(int& keyCode, int shift);
 class ReportEntryController {
 public:
     ReportEntryController(Session& session, UiServices& ui, Workbook& workbook);
+    ~ReportEntryController();
+    ReportEntryController(const ReportEntryController&) = delete;
+    ReportEntryController& operator=(const ReportEntryController&) = delete;
 
     EntryFields& fields() { return fields_; }
     const EntryFields& fields() const { return fields_; }
@@ -73,7 +76,18 @@ public:
     // values, the boxes and the drop-downs. Used by the verification and history windows.
     bool showStoredPeriod(const QString& code, const QString& year, const QString& season);
 
+    // True when the workbook changed (cells or drop-down choices) since the report set
+    // was last loaded, cleared or saved.
+    bool hasUnsavedEdits() const { return edits_.changed; }
+
 private:
+    // Marks any change of cells or drop-down choices; loads and saves reset it.
+    struct EditTracker : WorkbookObserver {
+        bool changed = false;
+        void cellsChanged(int, const std::vector<quint64>&) override { changed = true; }
+        void dropDownsChanged(int) override { changed = true; }
+    };
+
     template <typename F> void guarded(F&& command);
     void notifyFields();
     void doChooseTaxpayer(const QString& code);
@@ -99,6 +113,7 @@ private:
     Workbook& workbook_;
     ReportStore store_;
     EntryFields fields_;
+    EditTracker edits_;
 };
 
 } // namespace orlimet

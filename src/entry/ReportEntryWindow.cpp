@@ -345,4 +345,18 @@ bool ReportEntryWindow::showStoredPeriod(const QString& code, const QString& yea
     return controller_.showStoredPeriod(code, year, season);
 }
 
+bool ReportEntryWindow::selectTaxpayer(const QString& code)
+{
+    const int index = taxpayerBox_->findText(code, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return false;
+    {
+        const QSignalBlocker block(taxpayerBox_);
+        taxpayerBox_->setCurrentIndex(index);
+    }
+    pullFields();
+    controller_.chooseTaxpayer(code);
+    return true;
+}
+
 } // namespace orlimet

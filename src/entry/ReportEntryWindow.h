@@ -50,6 +50,8 @@ public:
     void restoreStoredPeriod(const QString& code, const QString& year, const QString& season) override;
     void restoreDropDowns() override;
     bool showStoredPeriod(const QString& code, const QString& year, const QString& season) override;
+    bool selectTaxpayer(const QString& code) override;
+    bool hasUnsavedEdits() const override { return controller_.hasUnsavedEdits(); }
 
 protected:
     void changeEvent(QEvent* event) override;
