@@ -71,12 +71,12 @@ bool applyEntryKeyRules(int& keyCode, int shift)
 ReportEntryController::ReportEntryController(Session& session, UiServices& ui, Workbook& workbook)
     : readTemplate(readXlsx), session_(session), ui_(ui), workbook_(workbook), store_(session)
 {
-    workbook_.addObserver(&edits_);
+    workbook_.addObserver(this);
 }
 
 ReportEntryController::~ReportEntryController()
 {
-    workbook_.removeObserver(&edits_);
+    workbook_.removeObserver(this);
 }
 
 template <typename F> void ReportEntryController::guarded(F&& command)
@@ -109,6 +109,7 @@ void ReportEntryController::open()
             fields_.taxpayerCode = fields_.taxpayerCodes.first();
             doChooseTaxpayer(fields_.taxpayerCode);
         }
+        modified_ = false;
     });
 }
 
@@ -117,6 +118,7 @@ void ReportEntryController::chooseTaxpayer(const QString& code)
     guarded([&] {
         fields_.taxpayerCode = code;
         doChooseTaxpayer(code);
+        modified_ = false;
     });
 }
 
@@ -149,12 +151,14 @@ void ReportEntryController::doChooseTaxpayer(const QString& code)
     fields_.periodText = seasonToMonthRange(session_, seasonText);
     workbook_.setActiveSheet(1);
     restoreDropDownsAllOrNothing();
-    edits_.changed = false;
 }
 
 void ReportEntryController::choosePeriod()
 {
-    guarded([&] { doChoosePeriod(); });
+    guarded([&] {
+        doChoosePeriod();
+        modified_ = false;
+    });
 }
 
 void ReportEntryController::doChoosePeriod()
@@ -183,7 +187,6 @@ bool ReportEntryController::restoreStoredVersion(const QString& code, const QStr
     }
     restoreStoredPeriod(code, year, season);
     restoreDropDownsCellByCell();
-    edits_.changed = false;
     return true;
 }
 
@@ -197,6 +200,7 @@ bool ReportEntryController::showStoredPeriod(const QString& code, const QString&
         fields_.yearText = year;
         fields_.periodText = seasonToMonthRange(session_, season);
         shown = true;
+        modified_ = false;
     });
     return shown;
 }
@@ -284,7 +288,6 @@ void ReportEntryController::loadBaobiao()
         session_.currentIndustryCode = tp->industry;
     createDropDowns();
     finishSheets();
-    edits_.changed = false;
 }
 
 bool ReportEntryController::loadTemplateForVersion(const QString& label)
@@ -295,7 +298,6 @@ bool ReportEntryController::loadTemplateForVersion(const QString& label)
     loadTemplateFile(file);
     createDropDowns();
     finishSheets();
-    edits_.changed = false;
     return true;
 }
 
@@ -440,7 +442,7 @@ void ReportEntryController::doSave()
         ui_.message(kSaveFailedMessage + (failure.isEmpty() ? error : failure));
         return;
     }
-    edits_.changed = false;
+    modified_ = false;
     for (const QString& note : notes)
         ui_.message(note);
     ui_.message(kSavedMessage);

@@ -4,6 +4,7 @@
 // period, saving, loading the previous period, paste, clear and the selection sum.
 // The window keeps its boxes in step with fields() and calls the commands.
 #include "ReportStore.h"
+
 #include "workbook/Workbook.h"
 
 #include <QString>
@@ -33,10 +34,10 @@ QStringList entryPeriodItems(); // "1-3", "1-6", "1-9", "1-12"
 // returns true, meaning "copy the selection".
 bool applyEntryKeyRules(int& keyCode, int shift);
 
-class ReportEntryController {
+class ReportEntryController : private WorkbookObserver {
 public:
     ReportEntryController(Session& session, UiServices& ui, Workbook& workbook);
-    ~ReportEntryController();
+    ~ReportEntryController() override;
     ReportEntryController(const ReportEntryController&) = delete;
     ReportEntryController& operator=(const ReportEntryController&) = delete;
 
@@ -76,17 +77,14 @@ public:
     // values, the boxes and the drop-downs. Used by the verification and history windows.
     bool showStoredPeriod(const QString& code, const QString& year, const QString& season);
 
-    // True when the workbook changed (cells or drop-down choices) since the report set
-    // was last loaded, cleared or saved.
-    bool hasUnsavedEdits() const { return edits_.changed; }
+    // True when the grid changed (typing, paste, clear, previous-period data, drop-downs)
+    // since it last showed a stored period or a fresh selection, or was saved.
+    bool hasUnsavedEdits() const { return modified_; }
 
 private:
-    // Marks any change of cells or drop-down choices; loads and saves reset it.
-    struct EditTracker : WorkbookObserver {
-        bool changed = false;
-        void cellsChanged(int, const std::vector<quint64>&) override { changed = true; }
-        void dropDownsChanged(int) override { changed = true; }
-    };
+    void cellsChanged(int, const std::vector<quint64>&) override { modified_ = true; }
+    void workbookReset() override { modified_ = true; }
+    void dropDownsChanged(int) override { modified_ = true; }
 
     template <typename F> void guarded(F&& command);
     void notifyFields();
@@ -113,7 +111,7 @@ private:
     Workbook& workbook_;
     ReportStore store_;
     EntryFields fields_;
-    EditTracker edits_;
+    bool modified_ = false;
 };
 
 } // namespace orlimet

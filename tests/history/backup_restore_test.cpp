@@ -62,14 +62,14 @@ protected:
         exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES (?, ?, 'alice', '1')", {code, name});
     }
     // Restores a file the test expects to be refused; the live file must not change.
-    void expectRefused(const QString& chosen)
+    void expectRefused(const QString& chosen, const QString& why = BackupTexts::notADataFile())
     {
         const QByteArray before = bytesOf(folder.dataFilePath());
         ui.clearCalls();
         ui.answer(Answer::Ok);
         EXPECT_FALSE(backup.restore(chosen));
         ASSERT_EQ(ui.texts().size(), 2);
-        EXPECT_TRUE(ui.texts().at(1).startsWith(BackupTexts::notADataFile())) << ui.texts().at(1).toStdString();
+        EXPECT_TRUE(ui.texts().at(1).startsWith(why)) << ui.texts().at(1).toStdString();
         EXPECT_EQ(bytesOf(folder.dataFilePath()), before);
         EXPECT_EQ(taxpayers(), QStringList({"北方钢铁"}));
         EXPECT_FALSE(QFileInfo::exists(folder.dataFilePath() + ".restoring"));
@@ -179,7 +179,7 @@ TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNotADataFileOfThisProgram)
     writeBytes(empty, QByteArray());
     expectRefused(empty);
 
-    expectRefused(folder.filePath("missing.mdb"));
+    expectRefused(folder.filePath("missing.mdb"), BackupTexts::restoreFailed());
 
     // A real data file, keyed with another password.
     const QString otherKey = folder.filePath("other_key.mdb");

@@ -97,6 +97,7 @@ public:
     QString versionLabel() const override { return {}; }
     void setVersionLabel(const QString&) override {}
     F1Book& grid() override { throw std::logic_error("no grid here"); }
+    Workbook& workbook() override { throw std::logic_error("no workbook here"); }
     bool loadTemplateForVersion(const QString&) override { return false; }
     void restoreStoredPeriod(const QString&, const QString&, const QString&) override {}
     void restoreDropDowns() override {}
