@@ -107,7 +107,7 @@ HistoryViewerWindow::HistoryViewerWindow(Session& session, UiServices& ui, QWidg
     setCancelButton(quitButton);
 
     // A list box reports keyboard moves as clicks too.
-    connect(dates_, &QListWidget::currentRowChanged, this, [this] { showDetails(); });
+    connect(dates_, &QListWidget::itemSelectionChanged, this, [this] { showDetails(); });
     connect(dates_, &QListWidget::itemClicked, this, [this] { showDetails(); });
     connect(dates_, &QListWidget::itemDoubleClicked, this, [this] { view(); });
     connect(viewButton, &QPushButton::clicked, this, [this] { view(); });
@@ -146,9 +146,11 @@ void HistoryViewerWindow::loadHistoryDates(const QString& code)
 
 std::optional<PeriodItem> HistoryViewerWindow::currentItem() const
 {
-    const QListWidgetItem* row = dates_->currentItem();
-    if (!row)
+    // The chosen item is the selected one: focus alone makes an item current unseen.
+    const QList<QListWidgetItem*> selected = dates_->selectedItems();
+    if (selected.isEmpty())
         return std::nullopt;
+    const QListWidgetItem* row = selected.front();
     const int index = row->data(Qt::UserRole).toInt();
     if (index < 0 || index >= static_cast<int>(items_.size()))
         return std::nullopt;

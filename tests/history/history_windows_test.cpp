@@ -113,7 +113,7 @@ protected:
     }
     void clickItem(QListWidget* list, int row)
     {
-        list->setCurrentRow(row);
+        list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
         emit list->itemClicked(list->item(row));
     }
 
