@@ -58,7 +58,7 @@ bool DataFileBackup::backup()
 {
     QString error;
     if (!makeBackupFolder(&error)) {
-        ui_.message(BackupTexts::backupFailed() + error);
+        ui_.message(BackupTexts::backupFailed() + QLatin1Char('\n') + error);
         return false;
     }
     const QString target = backupFile();
@@ -74,7 +74,7 @@ bool DataFileBackup::backup()
     done = done && renameReplacing(part, target, &error);
     if (!done) {
         removeIfPresent(part);
-        ui_.message(BackupTexts::backupFailed() + error);
+        ui_.message(BackupTexts::backupFailed() + QLatin1Char('\n') + error);
         return false;
     }
     ui_.message(BackupTexts::backedUp());
@@ -117,18 +117,18 @@ bool DataFileBackup::restore(const QString& chosenPath)
     QString error;
     // What is checked is the very copy that will be put in place.
     if (!copyFileFresh(chosenPath, incoming, &error)) {
-        ui_.message(BackupTexts::restoreFailed() + error);
+        ui_.message(BackupTexts::restoreFailed() + QLatin1Char('\n') + error);
         return false;
     }
     const QString problem = session_.connection().problemOf(incoming);
     if (!problem.isEmpty()) {
         removeIfPresent(incoming);
-        ui_.message(BackupTexts::notADataFile() + problem);
+        ui_.message(BackupTexts::notADataFile() + QLatin1Char('\n') + problem);
         return false;
     }
     if (!makeBackupFolder(&error) || !keepSafetyCopy(&error)) {
         removeIfPresent(incoming);
-        ui_.message(BackupTexts::restoreFailed() + error);
+        ui_.message(BackupTexts::restoreFailed() + QLatin1Char('\n') + error);
         return false;
     }
 
@@ -137,7 +137,7 @@ bool DataFileBackup::restore(const QString& chosenPath)
     if (!renameReplacing(incoming, live, &error)) {
         removeIfPresent(incoming);
         connection.reopen();
-        ui_.message(BackupTexts::restoreFailed() + error);
+        ui_.message(BackupTexts::restoreFailed() + QLatin1Char('\n') + error);
         return false;
     }
     if (!connection.reopen(&error)) {
@@ -148,7 +148,7 @@ bool DataFileBackup::restore(const QString& chosenPath)
             && renameReplacing(incoming, live, &ignored))
             connection.reopen();
         removeIfPresent(incoming);
-        ui_.message(BackupTexts::restoreFailed() + error);
+        ui_.message(BackupTexts::restoreFailed() + QLatin1Char('\n') + error);
         return false;
     }
     ui_.message(BackupTexts::restored());

@@ -20,12 +20,13 @@ inline QString noFileChosen() { return QStringLiteral("请选择恢复的文件"
 inline QString confirmRestore() { return QStringLiteral("你确定要恢复到以前数据吗?"); }
 inline QString restored() { return QStringLiteral("已经成功恢复"); }
 inline QString fileFilter() { return QStringLiteral("mdb文件(*.mdb)"); }
-inline QString backupFailed() { return QStringLiteral("备份失败，原有的备份文件保持不变："); }
+// The failures below are followed by a line with the engine's or the system's words.
+inline QString backupFailed() { return QStringLiteral("备份失败，原有的备份文件保持不变。"); }
 inline QString notADataFile()
 {
-    return QStringLiteral("所选文件不是本程序的数据文件（或数据库密码不同、文件已损坏），没有恢复，现有数据保持不变：");
+    return QStringLiteral("所选文件不是本程序的数据文件（或数据库密码不同、文件已损坏），没有恢复，现有数据保持不变。");
 }
-inline QString restoreFailed() { return QStringLiteral("恢复失败，现有数据保持不变："); }
+inline QString restoreFailed() { return QStringLiteral("恢复失败，现有数据保持不变。"); }
 } // namespace BackupTexts
 
 class DataFileBackup {

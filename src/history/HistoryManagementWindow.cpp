@@ -16,6 +16,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orlimet {
 
 namespace {
@@ -61,7 +63,7 @@ HistoryManagementWindow::HistoryManagementWindow(Session& session, UiServices& u
     list_->setObjectName(QStringLiteral("ListView1"));
     list_->setRootIsDecorated(false);
     list_->setAllColumnsShowFocus(true);
-    list_->setMinimumSize(twips(1500 + 1400 + 1400) + 24, 260);
+    list_->setMinimumSize(twips(1500 + 1400 + 1400) + 60, 260);
     auto* listCaption = new QLabel(QStringLiteral(" 历史数据列表："), this);
     listCaption->setObjectName(QStringLiteral("Label1"));
     listCaption->setBuddy(list_);
@@ -184,6 +186,9 @@ void HistoryManagementWindow::search()
             rows_.push_back(found.period);
         }
     });
+    // A whole taxpayer code beside its check box is wider than the classic column.
+    list_->resizeColumnToContents(0);
+    list_->setColumnWidth(0, std::max(list_->columnWidth(0), twips(1500)));
 }
 
 void HistoryManagementWindow::checkAll(bool checked)
