@@ -1,7 +1,10 @@
 // The windows of the other folders, plugged into the main window's menu items and
 // the report entry slot. One line per window.
 #include "AppController.h"
+#include "RestoreWindow.h"
 #include "entry/InstallReportEntry.h"
+#include "history/HistoryManagementWindow.h"
+#include "history/HistoryViewerWindow.h"
 #include "taxpayers/VersionWindow.h"
 
 namespace orlimet {
@@ -10,6 +13,9 @@ void installWindows(AppController& app)
 {
     installReportEntry(app);
     installVersionWindow(app);
+    installHistoryViewer(app);
+    installHistoryManagement(app);
+    installBackupRestore(app);
 }
 
 } // namespace orlimet

@@ -1,5 +1,7 @@
 #include "DataConnection.h"
 
+#include "DataFileCheck.h"
+
 namespace orlimet {
 
 DataConnection::DataConnection(const QString& dataFilePath, const QString& key)
@@ -50,6 +52,18 @@ bool DataConnection::transaction(const std::function<bool()>& body, QString* err
     if (!ensureConnection(error))
         return false;
     return db_->transaction(body, error);
+}
+
+bool DataConnection::backupTo(const QString& path, QString* error)
+{
+    if (!ensureConnection(error))
+        return false;
+    return db_->backupTo(path, key_, error);
+}
+
+QString DataConnection::problemOf(const QString& path) const
+{
+    return dataFileProblem(path, key_);
 }
 
 } // namespace orlimet

@@ -31,6 +31,13 @@ public:
     // ensureConnection, then body in one transaction (see Database::transaction).
     bool transaction(const std::function<bool()>& body, QString* error = nullptr);
 
+    // ensureConnection, then a consistent copy of the open file into a new file keyed
+    // like this one (online backup: no need to close the connection).
+    bool backupTo(const QString& path, QString* error = nullptr);
+    // Empty text when the file would open as a data file with this connection's key;
+    // otherwise what is wrong with it (see dataFileProblem).
+    QString problemOf(const QString& path) const;
+
     void setKey(const QString& key) { key_ = key; }
 
 private:

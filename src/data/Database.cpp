@@ -5,6 +5,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace orlimet {
@@ -118,6 +119,31 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
         const bool writable = exec(QStringLiteral("REINDEX NOCASE")).ok
             && exec(QStringLiteral("PRAGMA user_version = %1").arg(kUnicodeCollationVersion)).ok;
         Q_UNUSED(writable); // a read-only file keeps working with its old index order
+    }
+    return true;
+}
+
+bool Database::backupTo(const QString& path, const QString& key, QString* error)
+{
+    if (!db_)
+        return fail(QStringLiteral("the data file is not open"), error);
+    Database target;
+    if (!target.create(path, key, error))
+        return false;
+    QString failure;
+    sqlite3_backup* backup = sqlite3_backup_init(target.db_, "main", db_, "main");
+    if (!backup) {
+        failure = QString::fromUtf8(sqlite3_errmsg(target.db_));
+    } else {
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            failure = QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    target.close();
+    if (!failure.isEmpty()) {
+        QFile::remove(path);
+        return fail(failure, error);
     }
     return true;
 }

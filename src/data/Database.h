@@ -68,6 +68,11 @@ public:
     // when it returns false or throws (the exception is passed on).
     bool transaction(const std::function<bool()>& body, QString* error = nullptr);
 
+    // A consistent copy of the open file into a new file keyed with key (SQLite's
+    // online backup, page by page). Fails when the target exists; a failed copy
+    // leaves no target behind.
+    bool backupTo(const QString& path, const QString& key, QString* error = nullptr);
+
     QString lastError() const { return lastError_; }
     sqlite3* handle() const { return db_; }
 

@@ -6,6 +6,7 @@
 namespace orlimet {
 
 class F1Book;
+class Workbook;
 
 class ReportEntryContext {
 public:
@@ -20,6 +21,10 @@ public:
     virtual QString versionLabel() const = 0;  // Label_Bb_Value
     virtual void setVersionLabel(const QString& label) = 0;
     virtual F1Book& grid() = 0;                // F1Book1
+    virtual Workbook& workbook() = 0;          // the grid's workbook, for logic without widgets
+    // The grid holds changes not saved since it last showed a stored period or a
+    // fresh selection.
+    virtual bool hasUnsavedEdits() const = 0;
 
     // The blank template of the version for the current industry, with drop-downs and
     // sheet finishing; false when there is no template for it (grid unchanged).
@@ -30,6 +35,8 @@ public:
     virtual void restoreDropDowns() = 0;
     // All of it at once: label, template of the stored version, values, boxes, drop-downs.
     virtual bool showStoredPeriod(const QString& code, const QString& year, const QString& season) = 0;
+    // Chooses the taxpayer in Combo_Nsrbm as the user would; false when it is not listed.
+    virtual bool selectTaxpayer(const QString& code) = 0;
 };
 
 } // namespace orlimet

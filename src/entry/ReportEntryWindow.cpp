@@ -341,6 +341,8 @@ void ReportEntryWindow::openWindow(const QString& buttonObjectName)
 
 // ---- ReportEntryContext ----
 
+Workbook& ReportEntryWindow::workbook() { return grid_->workbook(); }
+
 QString ReportEntryWindow::taxpayerCode() const { return taxpayerBox_->currentText(); }
 QString ReportEntryWindow::taxpayerName() const { return taxpayerName_->text(); }
 QString ReportEntryWindow::yearText() const { return yearBox_->currentText(); }
@@ -385,6 +387,20 @@ bool ReportEntryWindow::showStoredPeriod(const QString& code, const QString& yea
 {
     pullFields();
     return controller_.showStoredPeriod(code, year, season);
+}
+
+bool ReportEntryWindow::selectTaxpayer(const QString& code)
+{
+    const int index = taxpayerBox_->findText(code, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return false;
+    {
+        const QSignalBlocker block(taxpayerBox_);
+        taxpayerBox_->setCurrentIndex(index);
+    }
+    pullFields();
+    controller_.chooseTaxpayer(code);
+    return true;
 }
 
 } // namespace orlimet

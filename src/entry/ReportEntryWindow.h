@@ -50,10 +50,13 @@ public:
     QString versionLabel() const override;
     void setVersionLabel(const QString& label) override;
     F1Book& grid() override { return *grid_; }
+    Workbook& workbook() override;
+    bool hasUnsavedEdits() const override { return controller_.hasUnsavedEdits(); }
     bool loadTemplateForVersion(const QString& label) override;
     void restoreStoredPeriod(const QString& code, const QString& year, const QString& season) override;
     void restoreDropDowns() override;
     bool showStoredPeriod(const QString& code, const QString& year, const QString& season) override;
+    bool selectTaxpayer(const QString& code) override;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,0 +1,158 @@
+#include "DataFileBackup.h"
+
+#include "UiServices.h"
+#include "data/DataFileCheck.h"
+#include "data/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orlimet {
+
+namespace {
+
+void removeIfPresent(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+} // namespace
+
+DataFileBackup::DataFileBackup(Session& session, UiServices& ui)
+    : session_(session), ui_(ui)
+{
+}
+
+QString DataFileBackup::liveFile() const
+{
+    return session_.connection().path();
+}
+
+QString DataFileBackup::backupFolder() const
+{
+    return session_.programFile(folderName());
+}
+
+QString DataFileBackup::backupFile() const
+{
+    return QDir(backupFolder()).filePath(DataConnection::fileName());
+}
+
+QString DataFileBackup::safetyCopyFile(const QDateTime& moment) const
+{
+    return QDir(backupFolder())
+        .filePath(QStringLiteral("恢复前备份_%1.mdb").arg(moment.toString(QStringLiteral("yyyyMMdd_HHmmss"))));
+}
+
+bool DataFileBackup::makeBackupFolder(QString* error)
+{
+    if (QDir().mkpath(backupFolder()))
+        return true;
+    *error = QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(backupFolder()));
+    return false;
+}
+
+bool DataFileBackup::backup()
+{
+    QString error;
+    if (!makeBackupFolder(&error)) {
+        ui_.message(BackupTexts::backupFailed() + QLatin1Char('\n') + error);
+        return false;
+    }
+    const QString target = backupFile();
+    const QString part = target + QStringLiteral(".part");
+    DataConnection& connection = session_.connection();
+    // The new copy is complete and sound before it takes the backup file's name.
+    removeIfPresent(part);
+    bool done = connection.backupTo(part, &error);
+    if (done) {
+        error = connection.problemOf(part);
+        done = error.isEmpty();
+    }
+    done = done && renameReplacing(part, target, &error);
+    if (!done) {
+        removeIfPresent(part);
+        ui_.message(BackupTexts::backupFailed() + QLatin1Char('\n') + error);
+        return false;
+    }
+    ui_.message(BackupTexts::backedUp());
+    return true;
+}
+
+bool DataFileBackup::keepSafetyCopy(QString* error)
+{
+    QString path = safetyCopyFile(now());
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = safetyCopyFile(now()).chopped(4) + QStringLiteral("_%1.mdb").arg(n);
+    DataConnection& connection = session_.connection();
+    QString openError;
+    if (connection.ensureConnection(&openError)) {
+        if (!connection.backupTo(path, error))
+            return false;
+    } else if (QFileInfo::exists(liveFile())) {
+        // A live file the engine cannot open is still the user's: keep its bytes.
+        if (!copyFileFresh(liveFile(), path, error))
+            return false;
+    } else {
+        path.clear(); // nothing to keep
+    }
+    lastSafetyCopy_ = path;
+    return true;
+}
+
+bool DataFileBackup::restore(const QString& chosenPath)
+{
+    if (chosenPath.isEmpty()) {
+        ui_.message(BackupTexts::noFileChosen());
+        return false;
+    }
+    if (ui_.question(BackupTexts::confirmRestore(), UiServices::programTitle(), UiServices::Buttons::OkCancel)
+        != UiServices::Answer::Ok)
+        return false;
+
+    const QString live = liveFile();
+    const QString incoming = live + QStringLiteral(".restoring");
+    QString error;
+    // What is checked is the very copy that will be put in place.
+    if (!copyFileFresh(chosenPath, incoming, &error)) {
+        ui_.message(BackupTexts::restoreFailed() + QLatin1Char('\n') + error);
+        return false;
+    }
+    const QString problem = session_.connection().problemOf(incoming);
+    if (!problem.isEmpty()) {
+        removeIfPresent(incoming);
+        ui_.message(BackupTexts::notADataFile() + QLatin1Char('\n') + problem);
+        return false;
+    }
+    if (!makeBackupFolder(&error) || !keepSafetyCopy(&error)) {
+        removeIfPresent(incoming);
+        ui_.message(BackupTexts::restoreFailed() + QLatin1Char('\n') + error);
+        return false;
+    }
+
+    DataConnection& connection = session_.connection();
+    connection.close();
+    if (!renameReplacing(incoming, live, &error)) {
+        removeIfPresent(incoming);
+        connection.reopen();
+        ui_.message(BackupTexts::restoreFailed() + QLatin1Char('\n') + error);
+        return false;
+    }
+    if (!connection.reopen(&error)) {
+        // Should not happen after the check; put the kept copy back rather than leave
+        // the program on a file it cannot open.
+        QString ignored;
+        if (!lastSafetyCopy_.isEmpty() && copyFileFresh(lastSafetyCopy_, incoming, &ignored)
+            && renameReplacing(incoming, live, &ignored))
+            connection.reopen();
+        removeIfPresent(incoming);
+        ui_.message(BackupTexts::restoreFailed() + QLatin1Char('\n') + error);
+        return false;
+    }
+    ui_.message(BackupTexts::restored());
+    return true;
+}
+
+} // namespace orlimet

@@ -1,0 +1,84 @@
+#include "RestoreWindow.h"
+#include "WindowFront.h"
+
+#include "AppController.h"
+#include "DataFileBackup.h"
+#include "MainForm.h"
+#include "UiServices.h"
+#include "data/Session.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orlimet {
+
+RestoreWindow::RestoreWindow(Session& session, UiServices& ui, QWidget* parent)
+    : FormWindow(parent, Qt::Window), session_(session), ui_(ui)
+{
+    setObjectName(QStringLiteral("impnsrxx_form"));
+    setWindowTitle(QStringLiteral("数据恢复"));
+
+    path_ = new QLineEdit(this);
+    path_->setObjectName(QStringLiteral("text_file_path"));
+    path_->setReadOnly(true);
+    path_->setMinimumWidth(360);
+    auto* choose = makeButton(QStringLiteral("choose_file"), QStringLiteral("选择..."), this);
+    auto* restoreButton = makeButton(QStringLiteral("b_import_nsrxx"), QStringLiteral("恢复"), this);
+    auto* quit = makeButton(QStringLiteral("Command1"), QStringLiteral("退出"), this);
+
+    auto* grid = new QGridLayout;
+    addLabelledRow(grid, 0, QStringLiteral("文件路径："), path_);
+    grid->addWidget(choose, 0, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(restoreButton);
+    buttons->addWidget(quit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    setDefaultButton(restoreButton);
+    setCancelButton(quit);
+    connect(choose, &QPushButton::clicked, this, [this] { chooseFile(); });
+    connect(restoreButton, &QPushButton::clicked, this, [this] { restore(); });
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    fixFrameAndCenter(this);
+}
+
+QString RestoreWindow::chosenPath() const
+{
+    return path_->text();
+}
+
+void RestoreWindow::chooseFile()
+{
+    const QString file = ui_.openFile(QStringLiteral("选择恢复的文件"), session_.programDir(), BackupTexts::fileFilter());
+    if (!file.isEmpty())
+        path_->setText(file);
+}
+
+void RestoreWindow::restore()
+{
+    DataFileBackup(session_, ui_).restore(chosenPath());
+}
+
+void installBackupRestore(AppController& app)
+{
+    auto& actions = app.mainFormHooks().menuActions;
+    actions[QStringLiteral("数据备份")] = [](MainForm& main) { DataFileBackup(main.session(), main.ui()).backup(); };
+    actions[QStringLiteral("数据恢复")] = [](MainForm& main) {
+        // One window: an open one comes forward with the path it holds.
+        auto* window = main.findChild<RestoreWindow*>(QStringLiteral("impnsrxx_form"), Qt::FindDirectChildrenOnly);
+        if (!window) {
+            window = new RestoreWindow(main.session(), main.ui(), &main);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        bringToFront(window);
+    };
+}
+
+} // namespace orlimet

@@ -1,0 +1,141 @@
+#include "DataFileCheck.h"
+
+#include "Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace orlimet {
+
+namespace {
+
+// The tables and columns every part of the program reads or writes.
+const std::vector<std::pair<QString, QStringList>>& requiredTables()
+{
+    static const std::vector<std::pair<QString, QStringList>> tables = {
+        {QStringLiteral("t_user_info"), {"user_name", "password", "user_type"}},
+        {QStringLiteral("t_nsrxx"), {"nsrbm", "nsrmc", "username", "zchy"}},
+        {QStringLiteral("t_baobiao"), {"id", "version_id", "baobiao_zl", "baobiao_name", "small_id"}},
+        {QStringLiteral("t_year_dm"), {"year", "version_id"}},
+        {QStringLiteral("t_month_dm"), {"season_id", "month_range"}},
+        {QStringLiteral("t_cy"), {"id", "hy", "cymc"}},
+        {QStringLiteral("t_baobiao_version"), {"user_name", "nsrbm", "baobiao_id", "qybj"}},
+        {QStringLiteral("t_baobiao_content"),
+         {"id", "user_name", "nsrbm", "baobiao_name", "version", "date_year", "date_season", "create_time"}},
+        {QStringLiteral("t_baobiao_value"), {"bb_content_id", "row_num", "col_num", "value"}},
+    };
+    return tables;
+}
+
+std::filesystem::path fsPath(const QString& path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(path.toStdString());
+#endif
+}
+
+} // namespace
+
+QString dataFileProblem(const QString& path, const QString& key)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QStringLiteral("文件不存在：%1").arg(path);
+    if (info.size() == 0)
+        return QStringLiteral("文件是空的");
+    Database db;
+    QString error;
+    if (!db.open(path, key, &error))
+        return error;
+    const DbResult check = db.exec(QStringLiteral("PRAGMA integrity_check"));
+    if (!check.ok)
+        return check.error;
+    const QString verdict = check.firstText(QStringLiteral("integrity_check"));
+    if (verdict != QLatin1String("ok"))
+        return verdict.isEmpty() ? QStringLiteral("integrity check failed") : verdict;
+    for (const auto& [table, columns] : requiredTables()) {
+        // Table names come from the list above, never from input; PRAGMA takes no parameters.
+        const DbResult info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        if (!info.ok)
+            return info.error;
+        QSet<QString> present;
+        for (const QVariantMap& row : info.rows)
+            present.insert(row.value(QStringLiteral("name")).toString().toLower());
+        if (present.isEmpty())
+            return QStringLiteral("缺少数据表 %1").arg(table);
+        for (const QString& column : columns)
+            if (!present.contains(column))
+                return QStringLiteral("数据表 %1 缺少列 %2").arg(table, column);
+    }
+    return {};
+}
+
+bool copyFileFresh(const QString& source, const QString& target, QString* error)
+{
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        if (error)
+            *error = QStringLiteral("cannot remove %1").arg(target);
+        return false;
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    QString failure;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            failure = in.errorString();
+            break;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n) {
+            failure = out.errorString();
+            break;
+        }
+    }
+    if (failure.isEmpty() && !out.flush())
+        failure = out.errorString();
+    out.close();
+    if (failure.isEmpty() && out.error() != QFileDevice::NoError)
+        failure = out.errorString();
+    if (!failure.isEmpty()) {
+        QFile::remove(target);
+        if (error)
+            *error = failure;
+        return false;
+    }
+    return true;
+}
+
+bool renameReplacing(const QString& from, const QString& to, QString* error)
+{
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    if (ec) {
+        if (error)
+            *error = QString::fromStdString(ec.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace orlimet

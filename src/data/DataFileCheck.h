@@ -1,0 +1,18 @@
+#pragma once
+// Whether a file is a data file of this program, and the file moves that replace a
+// file without ever leaving a half-written one under its name.
+#include <QString>
+
+namespace orlimet {
+
+// Empty text when the file opens with the key, passes the engine's integrity check and
+// holds every table of the data file with its columns; otherwise what is wrong, in the
+// engine's words where it has some.
+QString dataFileProblem(const QString& path, const QString& key);
+
+// Copies source to target, first removing a leftover target; no target remains on failure.
+bool copyFileFresh(const QString& source, const QString& target, QString* error);
+// Renames from over to in one step, replacing an existing file.
+bool renameReplacing(const QString& from, const QString& to, QString* error);
+
+} // namespace orlimet

@@ -1,0 +1,116 @@
+#include "HistoryLogic.h"
+
+#include "app/UiServices.h"
+#include "data/BlankText.h"
+#include "data/Database.h"
+#include "data/Lookups.h"
+#include "data/Session.h"
+#include "entry/ReportEntryContext.h"
+
+#include <QSet>
+#include <map>
+
+namespace orlimet {
+
+namespace {
+
+// Month ranges of the season codes met in one listing, looked up once each.
+class MonthRanges {
+public:
+    explicit MonthRanges(Session& session) : session_(session) {}
+    QString of(const QString& season)
+    {
+        auto it = known_.find(season);
+        if (it == known_.end())
+            it = known_.emplace(season, seasonToMonthRange(session_, season)).first;
+        return it->second;
+    }
+
+private:
+    Session& session_;
+    std::map<QString, QString> known_;
+};
+
+} // namespace
+
+std::vector<PeriodItem> historyDateItems(Session& session, const QString& code)
+{
+    std::vector<PeriodItem> items;
+    QSet<QString> seen;
+    MonthRanges months(session);
+    for (const StoredPeriod& p : HistoryStore(session).headerPeriodsOf(code)) {
+        if (isOnlySpaces(p.year) || isOnlySpaces(p.season))
+            continue;
+        const QString text = p.year + QStringLiteral("年") + months.of(p.season) + QStringLiteral("月");
+        if (seen.contains(text))
+            continue;
+        seen.insert(text);
+        items.push_back({text, p});
+    }
+    return items;
+}
+
+bool viewHistoryPeriod(ReportEntryContext& entry, UiServices& ui, const std::optional<PeriodItem>& item)
+{
+    if (!item || isOnlySpaces(item->text)) {
+        ui.message(HistoryTexts::chooseValidPeriod());
+        return false;
+    }
+    if (entry.hasUnsavedEdits()
+        && ui.question(HistoryTexts::discardEdits(), UiServices::programTitle(), UiServices::Buttons::OkCancel)
+            != UiServices::Answer::Ok)
+        return false;
+    const StoredPeriod& p = item->period;
+    // The period belongs to the viewer's taxpayer: the entry window must show that
+    // taxpayer, or a later save would store these values under another one.
+    if (entry.taxpayerCode() != p.code && !entry.selectTaxpayer(p.code)) {
+        ui.message(HistoryTexts::chooseValidPeriod());
+        return false;
+    }
+    return entry.showStoredPeriod(p.code, p.year, p.season);
+}
+
+std::optional<PeriodFilter> historySearchFilter(const QString& code, const QString& year, const QString& period)
+{
+    auto given = [](const QString& text) { return isOnlySpaces(text) ? QString() : text; };
+    const QString y = given(year);
+    const QString season = given(monthRangeToSeason(period));
+    if (y.isEmpty() != season.isEmpty())
+        return std::nullopt;
+    return PeriodFilter{given(code), y, season};
+}
+
+std::vector<FoundPeriod> searchHistory(Session& session, const PeriodFilter& filter)
+{
+    std::vector<FoundPeriod> rows;
+    MonthRanges months(session);
+    for (const StoredPeriod& p : HistoryStore(session).search(filter))
+        if (!isOnlySpaces(p.code))
+            rows.push_back({p, months.of(p.season)});
+    return rows;
+}
+
+int deleteCheckedPeriods(Session& session, UiServices& ui, const std::vector<StoredPeriod>& checked)
+{
+    if (!checked.empty()
+        && ui.question(HistoryTexts::confirmDelete(static_cast<int>(checked.size())), UiServices::programTitle(),
+                       UiServices::Buttons::OkCancel)
+            != UiServices::Answer::Ok)
+        return 0;
+    HistoryStore store(session);
+    int deleted = 0;
+    for (const StoredPeriod& p : checked) {
+        try {
+            store.deletePeriod(p);
+        } catch (const DataError& e) {
+            ui.message(HistoryTexts::deleteFailed() + e.message(), UiServices::programTitle(),
+                       UiServices::Icon::Critical);
+            return deleted;
+        }
+        ++deleted;
+    }
+    ui.message(HistoryTexts::deleted());
+    return deleted;
+}
+
+} // namespace orlimet

@@ -1,0 +1,44 @@
+#pragma once
+// The history management window Del_history_form: search the current user's stored
+// periods by taxpayer code and/or period, check rows, delete the checked periods.
+#include "HistoryLogic.h"
+
+#include "app/FormWindow.h"
+
+#include <vector>
+
+class QComboBox;
+class QTreeWidget;
+
+namespace orlimet {
+
+class AppController;
+class Session;
+class UiServices;
+
+class HistoryManagementWindow : public FormWindow {
+    Q_OBJECT
+public:
+    HistoryManagementWindow(Session& session, UiServices& ui, QWidget* parent = nullptr);
+
+    // Window load: the list's columns, LoadNsrbm_Combox and LoadDate_Combox.
+    void load();
+    // Handlers of c_x, Command1, Command2 and del.
+    void search();
+    void checkAll(bool checked);
+    void deleteChecked();
+
+private:
+    Session& session_;
+    UiServices& ui_;
+    QTreeWidget* list_;
+    QComboBox* code_;
+    QComboBox* year_;
+    QComboBox* season_;
+    std::vector<StoredPeriod> rows_;
+};
+
+// Plugs the window into the main window's "管理历史数据".
+void installHistoryManagement(AppController& app);
+
+} // namespace orlimet

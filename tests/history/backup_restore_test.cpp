@@ -1,0 +1,221 @@
+// Backup and restore of the data file: the copy is consistent and keyed, a failed
+// backup keeps the previous one, and a restore refuses anything that is not a data
+// file of this program while the live file stays byte for byte as it was.
+#include "ScriptedUiServices.h"
+#include "TestProgramFolder.h"
+
+#include "app/DataFileBackup.h"
+#include "data/DataFileCheck.h"
+#include "data/Database.h"
+#include "data/DataFileBuilder.h"
+#include "data/Session.h"
+#include "data/Settings.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace orlimet;
+using Answer = UiServices::Answer;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class BackupRestoreTest : public ::testing::Test {
+protected:
+    BackupRestoreTest()
+    {
+        session.currentUser = "alice";
+        backup.now = [] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); };
+        addTaxpayer("110105000000001", "北方钢铁");
+    }
+
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        const DbResult r = session.connection().exec(sql, params);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    }
+    QStringList taxpayers()
+    {
+        QStringList out;
+        const DbResult r = session.connection().exec("SELECT nsrmc FROM t_nsrxx ORDER BY rowid");
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        for (const QVariantMap& row : r.rows)
+            out << row.value("nsrmc").toString();
+        return out;
+    }
+    void addTaxpayer(const QString& code, const QString& name)
+    {
+        exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES (?, ?, 'alice', '1')", {code, name});
+    }
+    // Restores a file the test expects to be refused; the live file must not change.
+    void expectRefused(const QString& chosen, const QString& why = BackupTexts::notADataFile())
+    {
+        const QByteArray before = bytesOf(folder.dataFilePath());
+        ui.clearCalls();
+        ui.answer(Answer::Ok);
+        EXPECT_FALSE(backup.restore(chosen));
+        ASSERT_EQ(ui.texts().size(), 2);
+        EXPECT_TRUE(ui.texts().at(1).startsWith(why)) << ui.texts().at(1).toStdString();
+        EXPECT_EQ(bytesOf(folder.dataFilePath()), before);
+        EXPECT_EQ(taxpayers(), QStringList({"北方钢铁"}));
+        EXPECT_FALSE(QFileInfo::exists(folder.dataFilePath() + ".restoring"));
+        EXPECT_TRUE(QDir(backup.backupFolder()).entryList({"恢复前备份_*"}).isEmpty());
+    }
+
+    TestProgramFolder folder;
+    Session session{folder.path()};
+    ScriptedUiServices ui;
+    DataFileBackup backup{session, ui};
+};
+
+} // namespace
+
+TEST_F(BackupRestoreTest, BackupMakesTheFolderAndAKeyedCopyThenReplacesIt)
+{
+    EXPECT_FALSE(QFileInfo::exists(backup.backupFolder()));
+    ASSERT_TRUE(backup.backup());
+    EXPECT_EQ(ui.texts(), QStringList({"成功备份"}));
+    EXPECT_EQ(backup.backupFile(), QDir(folder.path()).filePath("备份/financialForm.mdb"));
+
+    // The copy opens with the database password only, and holds the data of that moment.
+    Database copy;
+    QString error;
+    ASSERT_TRUE(copy.open(backup.backupFile(), Settings::defaultDatabasePassword(), &error)) << error.toStdString();
+    EXPECT_EQ(copy.exec("SELECT nsrmc FROM t_nsrxx").firstText("nsrmc"), "北方钢铁");
+    copy.close();
+    EXPECT_FALSE(Database().open(backup.backupFile(), "another", &error));
+    EXPECT_FALSE(bytesOf(backup.backupFile()).contains("t_nsrxx")); // encrypted, not clear text
+
+    // The next query works on the live connection; a second backup replaces the first.
+    addTaxpayer("110105000000002", "南城商店");
+    ASSERT_TRUE(backup.backup());
+    ASSERT_TRUE(copy.open(backup.backupFile(), Settings::defaultDatabasePassword(), &error));
+    EXPECT_EQ(copy.exec("SELECT count(*) AS n FROM t_nsrxx").firstText("n"), "2");
+    EXPECT_EQ(QDir(backup.backupFolder()).entryList(QDir::Files), QStringList({"financialForm.mdb"}));
+}
+
+TEST_F(BackupRestoreTest, AFailedBackupKeepsThePreviousBackup)
+{
+    ASSERT_TRUE(backup.backup());
+    const QByteArray previous = bytesOf(backup.backupFile());
+    addTaxpayer("110105000000002", "南城商店");
+    // Something in the way of the temporary copy makes the copy fail.
+    ASSERT_TRUE(QDir().mkpath(backup.backupFile() + ".part/x"));
+    ui.clearCalls();
+    EXPECT_FALSE(backup.backup());
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts().front().startsWith(BackupTexts::backupFailed()));
+    EXPECT_EQ(bytesOf(backup.backupFile()), previous);
+    EXPECT_EQ(taxpayers().size(), 2); // the live connection still works
+}
+
+TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackThatMomentAndKeepsTheReplacedFile)
+{
+    ASSERT_TRUE(backup.backup());
+    addTaxpayer("110105000000002", "南城商店");
+    exec("DELETE FROM t_nsrxx WHERE nsrmc = '北方钢铁'");
+
+    ui.clearCalls();
+    ui.answer(Answer::Ok);
+    ASSERT_TRUE(backup.restore(backup.backupFile()));
+    EXPECT_EQ(ui.texts(), QStringList({"你确定要恢复到以前数据吗?", "已经成功恢复"}));
+    EXPECT_EQ(ui.calls.front().buttons, UiServices::Buttons::OkCancel);
+    // The next query reads the restored data through the reopened connection.
+    EXPECT_EQ(taxpayers(), QStringList({"北方钢铁"}));
+    EXPECT_TRUE(session.connection().isOpen());
+
+    // The file it replaced is kept, whole, under the dated name.
+    const QString kept = QDir(backup.backupFolder()).filePath("恢复前备份_20260304_050607.mdb");
+    EXPECT_EQ(backup.lastSafetyCopy(), kept);
+    Database old;
+    QString error;
+    ASSERT_TRUE(old.open(kept, Settings::defaultDatabasePassword(), &error)) << error.toStdString();
+    EXPECT_EQ(old.exec("SELECT nsrmc FROM t_nsrxx").firstText("nsrmc"), "南城商店");
+    old.close();
+    EXPECT_FALSE(QFileInfo::exists(folder.dataFilePath() + ".restoring"));
+
+    // A second restore in the same second keeps both safety copies.
+    ui.answer(Answer::Ok);
+    ASSERT_TRUE(backup.restore(kept));
+    EXPECT_EQ(taxpayers(), QStringList({"南城商店"}));
+    EXPECT_EQ(QDir(backup.backupFolder()).entryList({"恢复前备份_*"}).size(), 2);
+}
+
+TEST_F(BackupRestoreTest, RestoreWithoutAFileOrCancelledChangesNothing)
+{
+    const QByteArray before = bytesOf(folder.dataFilePath());
+    EXPECT_FALSE(backup.restore(QString()));
+    EXPECT_EQ(ui.texts(), QStringList({"请选择恢复的文件"}));
+    ASSERT_TRUE(backup.backup());
+    ui.clearCalls();
+    ui.answer(Answer::Cancel);
+    EXPECT_FALSE(backup.restore(backup.backupFile()));
+    EXPECT_EQ(ui.texts(), QStringList({"你确定要恢复到以前数据吗?"}));
+    EXPECT_EQ(bytesOf(folder.dataFilePath()), before);
+    EXPECT_TRUE(QDir(backup.backupFolder()).entryList({"恢复前备份_*"}).isEmpty());
+}
+
+TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNotADataFileOfThisProgram)
+{
+    const QString text = folder.filePath("notes.mdb");
+    writeBytes(text, "这不是数据文件\r\nplain text\r\n");
+    expectRefused(text);
+
+    const QString empty = folder.filePath("empty.mdb");
+    writeBytes(empty, QByteArray());
+    expectRefused(empty);
+
+    expectRefused(folder.filePath("missing.mdb"), BackupTexts::restoreFailed());
+
+    // A real data file, keyed with another password.
+    const QString otherKey = folder.filePath("other_key.mdb");
+    QString error;
+    ASSERT_TRUE(createDataFile(otherKey, "another password", TestProgramFolder::dataFileScripts(), &error))
+        << error.toStdString();
+    expectRefused(otherKey);
+
+    // Keyed right but without the tables of the data file.
+    const QString foreign = folder.filePath("foreign.mdb");
+    {
+        Database db;
+        ASSERT_TRUE(db.create(foreign, Settings::defaultDatabasePassword(), &error));
+        ASSERT_TRUE(db.execScript("CREATE TABLE t_nsrxx (nsrbm TEXT); CREATE TABLE other (x);"));
+    }
+    expectRefused(foreign);
+
+    // A truncated copy of a good backup.
+    ASSERT_TRUE(backup.backup());
+    const QByteArray whole = bytesOf(backup.backupFile());
+    const QString truncated = folder.filePath("truncated.mdb");
+    writeBytes(truncated, whole.left(whole.size() / 2));
+    expectRefused(truncated);
+}
+
+TEST_F(BackupRestoreTest, ARestoreThatCannotWriteBesideTheLiveFileLeavesItAlone)
+{
+    ASSERT_TRUE(backup.backup());
+    addTaxpayer("110105000000002", "南城商店");
+    const QByteArray before = bytesOf(folder.dataFilePath());
+    ASSERT_TRUE(QDir().mkpath(folder.dataFilePath() + ".restoring/x"));
+    ui.clearCalls();
+    ui.answer(Answer::Ok);
+    EXPECT_FALSE(backup.restore(backup.backupFile()));
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_TRUE(ui.texts().at(1).startsWith(BackupTexts::restoreFailed()));
+    EXPECT_EQ(bytesOf(folder.dataFilePath()), before);
+    EXPECT_EQ(taxpayers().size(), 2);
+}
