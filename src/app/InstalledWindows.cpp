@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "entry/InstallReportEntry.h"
 #include "taxpayers/VersionWindow.h"
+#include "validation/VerificationWindow.h"
 
 namespace orlimet {
 
@@ -10,6 +11,7 @@ void installWindows(AppController& app)
 {
     installReportEntry(app);
     installVersionWindow(app);
+    installVerificationWindow(app);
 }
 
 } // namespace orlimet

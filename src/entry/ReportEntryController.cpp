@@ -71,6 +71,12 @@ bool applyEntryKeyRules(int& keyCode, int shift)
 ReportEntryController::ReportEntryController(Session& session, UiServices& ui, Workbook& workbook)
     : readTemplate(readXlsx), session_(session), ui_(ui), workbook_(workbook), store_(session)
 {
+    workbook_.addObserver(this);
+}
+
+ReportEntryController::~ReportEntryController()
+{
+    workbook_.removeObserver(this);
 }
 
 template <typename F> void ReportEntryController::guarded(F&& command)
@@ -103,6 +109,7 @@ void ReportEntryController::open()
             fields_.taxpayerCode = fields_.taxpayerCodes.first();
             doChooseTaxpayer(fields_.taxpayerCode);
         }
+        modified_ = false;
     });
 }
 
@@ -111,6 +118,7 @@ void ReportEntryController::chooseTaxpayer(const QString& code)
     guarded([&] {
         fields_.taxpayerCode = code;
         doChooseTaxpayer(code);
+        modified_ = false;
     });
 }
 
@@ -147,7 +155,10 @@ void ReportEntryController::doChooseTaxpayer(const QString& code)
 
 void ReportEntryController::choosePeriod()
 {
-    guarded([&] { doChoosePeriod(); });
+    guarded([&] {
+        doChoosePeriod();
+        modified_ = false;
+    });
 }
 
 void ReportEntryController::doChoosePeriod()
@@ -189,6 +200,7 @@ bool ReportEntryController::showStoredPeriod(const QString& code, const QString&
         fields_.yearText = year;
         fields_.periodText = seasonToMonthRange(session_, season);
         shown = true;
+        modified_ = false;
     });
     return shown;
 }
@@ -430,6 +442,7 @@ void ReportEntryController::doSave()
         ui_.message(kSaveFailedMessage + (failure.isEmpty() ? error : failure));
         return;
     }
+    modified_ = false;
     for (const QString& note : notes)
         ui_.message(note);
     ui_.message(kSavedMessage);

@@ -5,6 +5,8 @@
 // The window keeps its boxes in step with fields() and calls the commands.
 #include "ReportStore.h"
 
+#include "workbook/Workbook.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,7 +15,6 @@ namespace orlimet {
 
 class Session;
 class UiServices;
-class Workbook;
 
 // The window's boxes and labels, as texts.
 struct EntryFields {
@@ -33,9 +34,12 @@ QStringList entryPeriodItems(); // "1-3", "1-6", "1-9", "1-12"
 // returns true, meaning "copy the selection".
 bool applyEntryKeyRules(int& keyCode, int shift);
 
-class ReportEntryController {
+class ReportEntryController : private WorkbookObserver {
 public:
     ReportEntryController(Session& session, UiServices& ui, Workbook& workbook);
+    ~ReportEntryController() override;
+    ReportEntryController(const ReportEntryController&) = delete;
+    ReportEntryController& operator=(const ReportEntryController&) = delete;
 
     EntryFields& fields() { return fields_; }
     const EntryFields& fields() const { return fields_; }
@@ -73,7 +77,15 @@ public:
     // values, the boxes and the drop-downs. Used by the verification and history windows.
     bool showStoredPeriod(const QString& code, const QString& year, const QString& season);
 
+    // True when the grid changed (typing, paste, clear, previous-period data, drop-downs)
+    // since it last showed a stored period or a fresh selection, or was saved.
+    bool hasUnsavedEdits() const { return modified_; }
+
 private:
+    void cellsChanged(int, const std::vector<quint64>&) override { modified_ = true; }
+    void workbookReset() override { modified_ = true; }
+    void dropDownsChanged(int) override { modified_ = true; }
+
     template <typename F> void guarded(F&& command);
     void notifyFields();
     void doChooseTaxpayer(const QString& code);
@@ -99,6 +111,7 @@ private:
     Workbook& workbook_;
     ReportStore store_;
     EntryFields fields_;
+    bool modified_ = false;
 };
 
 } // namespace orlimet

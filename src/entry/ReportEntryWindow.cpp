@@ -294,10 +294,16 @@ void ReportEntryWindow::openWindow(const QString& buttonObjectName)
     if (QWidget* w = opener->second(*this)) {
         open = w;
         w->show();
+        if (w->isWindow()) {
+            w->raise();
+            w->activateWindow();
+        }
     }
 }
 
 // ---- ReportEntryContext ----
+
+Workbook& ReportEntryWindow::workbook() { return grid_->workbook(); }
 
 QString ReportEntryWindow::taxpayerCode() const { return taxpayerBox_->currentText(); }
 QString ReportEntryWindow::taxpayerName() const { return taxpayerName_->text(); }

@@ -46,6 +46,8 @@ public:
     QString versionLabel() const override;
     void setVersionLabel(const QString& label) override;
     F1Book& grid() override { return *grid_; }
+    Workbook& workbook() override;
+    bool hasUnsavedEdits() const override { return controller_.hasUnsavedEdits(); }
     bool loadTemplateForVersion(const QString& label) override;
     void restoreStoredPeriod(const QString& code, const QString& year, const QString& season) override;
     void restoreDropDowns() override;
