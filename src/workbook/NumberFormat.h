@@ -34,8 +34,7 @@ QString formatValue(const Value& v, const QString& numberFormat);
 // Empty for a missing cell or an invalid sheet.
 QString cellDisplayText(const Workbook& wb, int sheet, int row, int col);
 
-// Excel's "General" rendering of a number in a cell of standard width (11 characters);
-// generalNumberText (Value.h) is the form numbers travel in as text.
-QString generalDisplayText(double d);
+// Excel's "General" rendering of a number.
+QString generalNumberText(double d);
 
 } // namespace orlimet
