@@ -159,7 +159,7 @@ CompiledRule ValidateModel::compileRule(const RuleRow& row, const QString& taxpa
             rule.skipped = true;
             return rule;
         }
-        const QString number = generalNumberText(v.value);
+        const QString number = numberToText(v.value);
         rule.condition += number;
         if (v.previousYear)
             rule.description += QStringLiteral("上年度 ");
@@ -262,7 +262,7 @@ QString ValidateModel::checkBalanceNegatives(const QString& taxpayerCode, const 
         if (value < 0)
             out += QLatin1Char(' ') + taxpayerCode + QLatin1Char(' ') + kBalanceSheet + QStringLiteral("中 ") + v.row
                 + QStringLiteral("行") + columnLetterOf(v.column) + QStringLiteral("列的值：")
-                + generalNumberText(value) + QStringLiteral("<0") + kCrLf;
+                + numberToText(value) + QStringLiteral("<0") + kCrLf;
     }
     return out;
 }
@@ -306,8 +306,8 @@ QString ValidateModel::compareBusinessInfoValues(const QString& currentId, const
     if (current == BusinessInfoMissingMark || *previous == BusinessInfoMissingMark)
         return QString();
     if (std::fabs(current - *previous) > std::fabs(*previous) / 2)
-        return kBusinessInfo + QStringLiteral("中 ") + QStringLiteral("5行C列的值：") + generalNumberText(current)
-            + QStringLiteral("比上期") + generalNumberText(*previous) + QStringLiteral("变化超过50%");
+        return kBusinessInfo + QStringLiteral("中 ") + QStringLiteral("5行C列的值：") + numberToText(current)
+            + QStringLiteral("比上期") + numberToText(*previous) + QStringLiteral("变化超过50%");
     return QString();
 }
 

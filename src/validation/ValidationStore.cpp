@@ -61,7 +61,7 @@ std::vector<ValidationStore::StoredPeriod> ValidationStore::headerPeriods(const 
     std::vector<StoredPeriod> periods;
     for (const QVariantMap& row : run(session_,
                                       "SELECT date_year, date_season FROM t_baobiao_content "
-                                      "WHERE user_name = ? AND nsrbm = ?",
+                                      "WHERE user_name = ? AND nsrbm = ? ORDER BY id",
                                       {session_.currentUser, code})
                                       .rows)
         periods.push_back({textOf(row, "date_year"), textOf(row, "date_season")});

@@ -34,7 +34,7 @@ public:
     QStringList headerIdsOfPeriodAnyUser(const QString& code, const QString& year, const QString& season);
     // Stored cells of one header, in the order returned.
     std::vector<StoredValue> cellsOf(const QString& headerId);
-    // Year and season of every header of the current user for the taxpayer, in the order returned.
+    // Year and season of every header of the current user for the taxpayer, oldest header first.
     std::vector<StoredPeriod> headerPeriods(const QString& code);
 
     bool userExists(const QString& userName);

@@ -49,7 +49,8 @@ bool encodeGbk(const QString& text, QByteArray* out, QString* error)
         const int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString piece = text.mid(i, len);
         QStringEncoder one("GBK");
-        one.encode(piece);
+        const QByteArray encoded = one.encode(piece); // encoding happens on conversion
+        Q_UNUSED(encoded);
         if (one.hasError()) {
             *error = QStringLiteral("校验信息中的字符“%1”（U+%2）无法以 GBK 编码保存，没有导出校验信息。")
                          .arg(piece)

@@ -137,8 +137,9 @@ void VerificationWindow::load()
 
 void VerificationWindow::verify(VerificationController::Trigger trigger)
 {
+    // The list gives focus a current row without choosing it: only a chosen current item counts.
     const QListWidgetItem* current = periods_->currentItem();
-    controller_.verify(current ? current->text() : QString(), trigger);
+    controller_.verify(current && current->isSelected() ? current->text() : QString(), trigger);
 }
 
 bool VerificationWindow::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 // A program folder with a fresh data file and user "alice", stored periods written
 // straight into the data file, and a small workbook whose sheet 1 carries rule rows.
+#include "../workbook/TestPrinters.h"
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
 

@@ -90,7 +90,7 @@ TEST_P(DeliveredRulesTest, HonestStatementPassesAndEachPlantedFaultFailsExactlyI
         tt::StoredPeriods tampered = periods;
         QString plantedText;
         for (double delta : {1.0, -1.0, 1000.0, -1000.0}) {
-            plantedText = generalNumberText(original.toDouble() + delta);
+            plantedText = orlimet::numberToText(original.toDouble() + delta);
             tampered[{kYear, 2}][operand->sheet][{operand->row, operand->column}] = plantedText;
             if (!tt::evaluateRule(rule, tampered, kYear, 2).holds)
                 break;

@@ -55,7 +55,7 @@ QString toText(const Variant& v)
 {
     switch (v.type) {
     case Variant::Type::Empty: return QString();
-    case Variant::Type::Number: return generalNumberText(v.number);
+    case Variant::Type::Number: return numberToText(v.number);
     case Variant::Type::Boolean: return v.number != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case Variant::Type::String: return v.string;
     }
@@ -78,7 +78,7 @@ qint64 toWhole(const Variant& v)
 {
     const double d = std::nearbyint(toNumber(v));
     if (d < -2147483648.0 || d > 2147483647.0)
-        fail(QStringLiteral("溢出：%1超出整数范围").arg(quoted(generalNumberText(d))));
+        fail(QStringLiteral("溢出：%1超出整数范围").arg(quoted(numberToText(d))));
     return static_cast<qint64>(d);
 }
 
