@@ -326,7 +326,7 @@ QString renderNumber(const Section& sec, double value)
             out += t.text;
             break;
         case Tok::General:
-            out += generalNumberText(std::fabs(value));
+            out += generalFormatText(std::fabs(value));
             break;
         case Tok::TextAt:
         case Tok::Comma:
@@ -482,7 +482,7 @@ QString scientificGeneral(double a)
 
 } // namespace
 
-QString generalNumberText(double d)
+QString generalFormatText(double d)
 {
     if (!std::isfinite(d))
         return QStringLiteral("#NUM!");
@@ -530,7 +530,7 @@ QString formatValue(const Value& v, const QString& numberFormat)
         return QStringLiteral("#NUM!");
     if (numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
         || numberFormat == QLatin1String("@"))
-        return generalNumberText(d);
+        return generalFormatText(d);
 
     const QStringList parts = splitSections(numberFormat);
     int index = 0;
@@ -545,11 +545,11 @@ QString formatValue(const Value& v, const QString& numberFormat)
     if (sec.hasDate)
         return renderDate(sec, d);
     if (isFractionSection(sec))
-        return generalNumberText(index == 0 ? d : std::fabs(d));
+        return generalFormatText(index == 0 ? d : std::fabs(d));
     if (!sec.hasDigits && !sec.hasGeneral) {
         // A literal-only section ("-" for zero, "@" misused for numbers).
         if (sec.hasText)
-            return generalNumberText(d);
+            return generalFormatText(d);
         QString lit = renderText(sec, QString());
         return lit;
     }

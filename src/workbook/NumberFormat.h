@@ -35,6 +35,6 @@ QString formatValue(const Value& v, const QString& numberFormat);
 QString cellDisplayText(const Workbook& wb, int sheet, int row, int col);
 
 // Excel's "General" rendering of a number.
-QString generalNumberText(double d);
+QString generalFormatText(double d);
 
 } // namespace orlimet
