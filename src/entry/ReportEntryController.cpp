@@ -4,7 +4,7 @@
 #include "PeriodInput.h"
 #include "SaveChecks.h"
 
-#include "app/UiServices.h"
+#include "common/UiServices.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
 #include "workbook/CellTransfer.h"

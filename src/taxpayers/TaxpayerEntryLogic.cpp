@@ -1,7 +1,7 @@
 #include "TaxpayerEntryLogic.h"
 
-#include "app/DataErrors.h"
-#include "app/UiServices.h"
+#include "common/DataErrors.h"
+#include "common/UiServices.h"
 #include "data/BlankText.h"
 #include "data/Lookups.h"
 #include "data/Session.h"

@@ -2,7 +2,7 @@
 
 #include "Industry.h"
 
-#include "app/UiServices.h"
+#include "common/UiServices.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
 

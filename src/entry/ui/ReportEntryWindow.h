@@ -1,8 +1,8 @@
 #pragma once
 // The report entry window main_form: taxpayer and period boxes, the version label,
 // the command buttons and the grid F1Book1. Every command runs in ReportEntryController.
-#include "ReportEntryContext.h"
-#include "ReportEntryController.h"
+#include "entry/ReportEntryContext.h"
+#include "entry/ReportEntryController.h"
 
 #include <QPointer>
 #include <QWidget>

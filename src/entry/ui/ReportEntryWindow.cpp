@@ -1,6 +1,6 @@
 #include "ReportEntryWindow.h"
 
-#include "app/UiServices.h"
+#include "common/UiServices.h"
 #include "workbook/grid/F1Book.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The windows of the other folders, plugged into the main window's menu items and
 // the report entry slot. One line per window.
 #include "AppController.h"
-#include "entry/InstallReportEntry.h"
-#include "taxpayers/VersionWindow.h"
+#include "entry/ui/InstallReportEntry.h"
+#include "taxpayers/ui/VersionWindow.h"
 
 namespace orlimet {
 
