@@ -2,7 +2,7 @@
 
 #include "NumberFormat.h"
 #include "Workbook.h"
-#include "xlsx/CellReference.h"
+#include "CellAddress.h"
 
 namespace orlimet {
 
@@ -72,8 +72,8 @@ std::vector<CellEntry> parseCellValueList(const QString& list)
         if (c2 < 0)
             continue;
         CellEntry e;
-        e.row = parseIndex(entry.left(c1), xlsx::kMaxRows);
-        e.column = parseIndex(entry.mid(c1 + 1, c2 - c1 - 1), xlsx::kMaxColumns);
+        e.row = parseIndex(entry.left(c1), kMaxRows);
+        e.column = parseIndex(entry.mid(c1 + 1, c2 - c1 - 1), kMaxColumns);
         if (e.row == 0 || e.column == 0)
             continue;
         e.value = entry.mid(c2 + 1).toString();
@@ -96,7 +96,7 @@ QString cellValueText(const Value& v)
 
 QString readRangeAsList(const Workbook& wb, int sheet, int r1, int c1, int r2, int c2)
 {
-    if (!wb.isValidSheet(sheet) || r1 < 1 || c1 < 1 || r2 > xlsx::kMaxRows || c2 > xlsx::kMaxColumns)
+    if (!wb.isValidSheet(sheet) || r1 < 1 || c1 < 1 || r2 > kMaxRows || c2 > kMaxColumns)
         return QString();
     const Sheet& s = wb.sheet(sheet);
     QString out;

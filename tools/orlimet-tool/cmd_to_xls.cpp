@@ -4,7 +4,7 @@
 
 #include "workbook/Workbook.h"
 #include "workbook/xls/XlsWriter.h"
-#include "workbook/xlsx/CellReference.h"
+#include "workbook/CellAddress.h"
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <QTextStream>
@@ -59,7 +59,7 @@ int runToXls(const QStringList& args)
         return 1;
     }
     for (const auto& [sheet, key] : result.lostFormulas)
-        err << "to-xls: " << wb.sheet(sheet).name() << '!' << xlsx::cellName(keyRow(key), keyColumn(key))
+        err << "to-xls: " << wb.sheet(sheet).name() << '!' << cellName(keyRow(key), keyColumn(key))
             << ": 公式无法以 .xls 格式保存，只保存了它的值\n";
     return 0;
 }

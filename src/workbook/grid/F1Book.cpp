@@ -4,7 +4,7 @@
 #include "../NumberFormat.h"
 #include "../xls/XlsWriter.h"
 #include "../xlsx/XlsxReader.h"
-#include "CellAddress.h"
+#include "../CellAddress.h"
 #include "CopyText.h"
 #include "DropDownLayer.h"
 #include "GridMetrics.h"

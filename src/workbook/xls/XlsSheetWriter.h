@@ -27,10 +27,6 @@ struct SheetWriteResult {
     QString error;                 // the sheet cannot be written at all
 };
 
-// Largest sheet BIFF8 can hold.
-constexpr int kMaxRows = 65536;
-constexpr int kMaxColumns = 256;
-
 SheetWriteResult writeSheet(const Sheet& sheet, const StyleSheet& styles, SharedStrings& strings,
                             const SheetLookup& sheetIndex, const SheetWriteOptions& options);
 
