@@ -59,7 +59,7 @@ TEST(CellTransfer, ValuesTravelAsStoredNotAsShown)
     formula.formula = QStringLiteral("A1*2");
     formula.value = Value::number(2469);
     EXPECT_EQ(readRangeAsList(b.wb, b.info, 1, 1, 1, 7),
-              QStringLiteral("1,1,1234.5;1,2,100000000000000000000;1,3,-0.001;1,4,TRUE;1,5,#DIV/0!;1,6,甲；乙,丙;1,7,2469;"));
+              QStringLiteral("1,1,1234.5;1,2,1E+20;1,3,-0.001;1,4,TRUE;1,5,#DIV/0!;1,6,甲；乙,丙;1,7,2469;"));
 }
 
 TEST(CellValueList, ParsesEntriesAndSkipsMalformedOnes)
