@@ -33,14 +33,6 @@ std::vector<CellWrite> planPaste(const QString& clipboardText, const QString& se
     return writes;
 }
 
-double cellNumber(const Cell* cell)
-{
-    if (!cell)
-        return 0;
-    const Value& v = cell->value;
-    return v.isNumber() || v.isBoolean() ? v.asNumber() : 0;
-}
-
 double selectionSum(const Sheet& sheet, const std::vector<CellRange>& areas)
 {
     double sum = 0;

@@ -2,6 +2,7 @@
 // The paste and the selection sum, built on the grid's selection text read as cell
 // rectangles (parseSelectionText); everything is clipped to the .xls sheet.
 #include "workbook/CellAddress.h"
+#include "workbook/CellTransfer.h"
 
 #include <QString>
 #include <vector>
@@ -19,9 +20,6 @@ struct CellWrite {
 // the selection's first area. The piece after the last CR LF is not pasted; fields that
 // would land beyond the sheet's last row or column are dropped.
 std::vector<CellWrite> planPaste(const QString& clipboardText, const QString& selection);
-
-// What CellNumber gives for a cell: its number (booleans as 0/1), 0 for anything else.
-double cellNumber(const Cell* cell);
 
 // Sum of CellNumber over every cell of every area (a cell in two areas counts twice).
 // Whole rows or columns cost only the cells the sheet holds.

@@ -6,6 +6,7 @@
 namespace orlimet {
 
 class F1Book;
+class Workbook;
 
 class ReportEntryContext {
 public:
@@ -20,6 +21,7 @@ public:
     virtual QString versionLabel() const = 0;  // Label_Bb_Value
     virtual void setVersionLabel(const QString& label) = 0;
     virtual F1Book& grid() = 0;                // F1Book1
+    virtual Workbook& workbook() = 0;          // the grid's workbook, for callers without widgets
 
     // The blank template of the version for the current industry, with drop-downs and
     // sheet finishing; false when there is no template for it (grid unchanged).

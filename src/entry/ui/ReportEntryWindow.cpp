@@ -142,30 +142,25 @@ void ReportEntryWindow::build()
     layout->addLayout(secondRow);
     layout->addWidget(grid_, 1);
 
-    connect(taxpayerBox_, &QComboBox::activated, this, [this] {
-        pullFields();
-        controller_.chooseTaxpayer(taxpayerBox_->currentText());
-    });
+    // The controller's fields are the one copy of what the boxes show: what the user
+    // picks or types goes there at once; what the controller sets comes back through
+    // pushFields with the boxes' signals blocked.
+    connect(taxpayerBox_, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { controller_.fields().taxpayerCode = text; });
+    connect(yearBox_, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { controller_.fields().yearText = text; });
+    connect(periodBox_, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { controller_.fields().periodText = text; });
+    connect(taxpayerBox_, &QComboBox::activated, this,
+            [this] { controller_.chooseTaxpayer(controller_.fields().taxpayerCode); });
     for (QComboBox* box : {yearBox_, periodBox_}) {
         // Enter in the typing field would raise activated as if an item had been chosen.
         box->lineEdit()->installEventFilter(this);
-        connect(box, &QComboBox::activated, this, [this] {
-            pullFields();
-            controller_.choosePeriod();
-        });
+        connect(box, &QComboBox::activated, this, [this] { controller_.choosePeriod(); });
     }
-    connect(loadPrevious, &QPushButton::clicked, this, [this] {
-        pullFields();
-        controller_.loadPrevious();
-    });
-    connect(save, &QPushButton::clicked, this, [this] {
-        pullFields();
-        controller_.save();
-    });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        pullFields();
-        controller_.clear();
-    });
+    connect(loadPrevious, &QPushButton::clicked, this, [this] { controller_.loadPrevious(); });
+    connect(save, &QPushButton::clicked, this, [this] { controller_.save(); });
+    connect(clear, &QPushButton::clicked, this, [this] { controller_.clear(); });
     connect(paste, &QPushButton::clicked, this, [this] { controller_.paste(grid_->SelectionText()); });
     for (QPushButton* b : {verify, saveAs, exportExcel})
         connect(b, &QPushButton::clicked, this, [this, b] { openWindow(b->objectName()); });
@@ -233,14 +228,6 @@ void ReportEntryWindow::keepMaximized()
         Qt::QueuedConnection);
 }
 
-void ReportEntryWindow::pullFields()
-{
-    EntryFields& f = controller_.fields();
-    f.taxpayerCode = taxpayerBox_->currentText();
-    f.yearText = yearBox_->currentText();
-    f.periodText = periodBox_->currentText();
-}
-
 void ReportEntryWindow::pushFields()
 {
     const EntryFields& f = controller_.fields();
@@ -290,7 +277,6 @@ void ReportEntryWindow::openWindow(const QString& buttonObjectName)
     const auto opener = openers().find(buttonObjectName);
     if (opener == openers().end() || !opener->second)
         return;
-    pullFields();
     if (QWidget* w = opener->second(*this)) {
         open = w;
         w->show();
@@ -299,11 +285,11 @@ void ReportEntryWindow::openWindow(const QString& buttonObjectName)
 
 // ---- ReportEntryContext ----
 
-QString ReportEntryWindow::taxpayerCode() const { return taxpayerBox_->currentText(); }
-QString ReportEntryWindow::taxpayerName() const { return taxpayerName_->text(); }
-QString ReportEntryWindow::yearText() const { return yearBox_->currentText(); }
-QString ReportEntryWindow::periodText() const { return periodBox_->currentText(); }
-QString ReportEntryWindow::versionLabel() const { return versionLabel_->text(); }
+QString ReportEntryWindow::taxpayerCode() const { return controller_.fields().taxpayerCode; }
+QString ReportEntryWindow::taxpayerName() const { return controller_.fields().taxpayerName; }
+QString ReportEntryWindow::yearText() const { return controller_.fields().yearText; }
+QString ReportEntryWindow::periodText() const { return controller_.fields().periodText; }
+QString ReportEntryWindow::versionLabel() const { return controller_.fields().versionLabel; }
 
 void ReportEntryWindow::setYearText(const QString& year)
 {
@@ -325,7 +311,6 @@ void ReportEntryWindow::setVersionLabel(const QString& label)
 
 bool ReportEntryWindow::loadTemplateForVersion(const QString& label)
 {
-    pullFields();
     return controller_.loadTemplateForVersion(label);
 }
 
@@ -341,7 +326,6 @@ void ReportEntryWindow::restoreDropDowns()
 
 bool ReportEntryWindow::showStoredPeriod(const QString& code, const QString& year, const QString& season)
 {
-    pullFields();
     return controller_.showStoredPeriod(code, year, season);
 }
 

@@ -46,6 +46,7 @@ public:
     QString versionLabel() const override;
     void setVersionLabel(const QString& label) override;
     F1Book& grid() override { return *grid_; }
+    Workbook& workbook() override { return controller_.workbook(); }
     bool loadTemplateForVersion(const QString& label) override;
     void restoreStoredPeriod(const QString& code, const QString& year, const QString& season) override;
     void restoreDropDowns() override;
@@ -57,7 +58,6 @@ protected:
 
 private:
     void build();
-    void pullFields();
     void pushFields();
     void finishGridSheets();
     void onKeyDown(int& keyCode, int shift);

@@ -131,12 +131,7 @@ void F1Book::CellText(int row, int col, const QString& text) { SheetCellEntry(wb
 
 double F1Book::CellNumber(int row, int col) const
 {
-    if (!wb_->isValidSheet(wb_->activeSheet()))
-        return 0;
-    const Cell* c = wb_->sheet(wb_->activeSheet()).cell(row, col);
-    if (!c || !(c->value.isNumber() || c->value.isBoolean()))
-        return 0;
-    return c->value.asNumber();
+    return cellNumber(*wb_, wb_->activeSheet(), row, col);
 }
 
 QString F1Book::SheetCellText(int sheet, int row, int col) const
@@ -156,25 +151,7 @@ void F1Book::SheetCellEntry(int sheet, int row, int col, const QString& text)
 bool F1Book::RangeToArray(int sheet, int r1, int c1, int r2, int c2, bool values,
                           QVector<QVector<QVariant>>& array) const
 {
-    array.clear();
-    if (!wb_->isValidSheet(sheet) || r1 < 1 || c1 < 1 || r2 < r1 || c2 < c1)
-        return false;
-    const Sheet& s = wb_->sheet(sheet);
-    array.reserve(r2 - r1 + 1);
-    for (int r = r1; r <= r2; ++r) {
-        QVector<QVariant> line;
-        line.reserve(c2 - c1 + 1);
-        for (int c = c1; c <= c2; ++c) {
-            if (!values) {
-                line.append(cellDisplayText(*wb_, sheet, r, c));
-                continue;
-            }
-            const Cell* cell = s.cell(r, c);
-            line.append(cell ? cellValueText(cell->value) : QString());
-        }
-        array.append(line);
-    }
-    return true;
+    return rangeToArray(*wb_, sheet, r1, c1, r2, c2, values, array);
 }
 
 // --- cursor and selection ------------------------------------------------------------
