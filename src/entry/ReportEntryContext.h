@@ -1,6 +1,8 @@
 #pragma once
 // What the other windows (verification, export, save-as, version, history) may read and
 // do in the report entry window, instead of reaching into its widgets.
+#include "data/ReportPeriod.h"
+
 #include <QString>
 
 namespace orlimet {
@@ -27,11 +29,11 @@ public:
     // sheet finishing; false when there is no template for it (grid unchanged).
     virtual bool loadTemplateForVersion(const QString& label) = 0;
     // Stored sheets of a period into the empty cells of the grid's workbook.
-    virtual void restoreStoredPeriod(const QString& code, const QString& year, const QString& season) = 0;
+    virtual void restoreStoredPeriod(const QString& code, const ReportPeriod& period) = 0;
     // First sheet active; each drop-down takes the whole number in its cell (C3, C9, C10).
     virtual void restoreDropDowns() = 0;
     // All of it at once: label, template of the stored version, values, boxes, drop-downs.
-    virtual bool showStoredPeriod(const QString& code, const QString& year, const QString& season) = 0;
+    virtual bool showStoredPeriod(const QString& code, const ReportPeriod& period) = 0;
 };
 
 } // namespace orlimet

@@ -56,14 +56,13 @@ int ReportStore::latestSeason(const QString& code, int year)
     return best;
 }
 
-std::vector<ReportStore::Header> ReportStore::headersOfPeriod(const QString& code, const QString& year,
-                                                              const QString& season)
+std::vector<ReportStore::Header> ReportStore::headersOfPeriod(const QString& code, const ReportPeriod& period)
 {
     std::vector<Header> headers;
     for (const QVariantMap& row : run(session_,
                                       "SELECT id, baobiao_name FROM t_baobiao_content WHERE user_name = ? "
                                       "AND nsrbm = ? AND date_year = ? AND date_season = ?",
-                                      {session_.currentUser, code, year, season})
+                                      {session_.currentUser, code, period.year, period.season})
                                       .rows)
         headers.push_back({row.value(QStringLiteral("id")).toString(),
                            row.value(QStringLiteral("baobiao_name")).toString()});
@@ -82,11 +81,11 @@ std::vector<CellEntry> ReportStore::storedCells(const QString& headerId)
 }
 
 QString ReportStore::findContentId(const QString& code, const QString& sheetName, const QString& versionId,
-                                   const QString& year, const QString& season)
+                                   const ReportPeriod& period)
 {
     QString sql = QStringLiteral("SELECT id FROM t_baobiao_content WHERE user_name = ? AND nsrbm = ? "
                                  "AND version = ? AND date_year = ? AND date_season = ?");
-    QVariantList params{session_.currentUser, code, versionId, year, season};
+    QVariantList params{session_.currentUser, code, versionId, period.year, period.season};
     if (!sheetName.isEmpty()) {
         sql += QStringLiteral(" AND baobiao_name = ?");
         params << sheetName;
@@ -95,22 +94,22 @@ QString ReportStore::findContentId(const QString& code, const QString& sheetName
     return id.isEmpty() ? QStringLiteral("0") : id;
 }
 
-bool ReportStore::periodStored(const QString& code, const QString& year, const QString& season)
+bool ReportStore::periodStored(const QString& code, const ReportPeriod& period)
 {
     return !run(session_,
                 "SELECT id FROM t_baobiao_content WHERE user_name = ? AND nsrbm = ? "
                 "AND date_year = ? AND date_season = ? LIMIT 1",
-                {session_.currentUser, code, year, season})
+                {session_.currentUser, code, period.year, period.season})
                 .empty();
 }
 
 QString ReportStore::addHeader(const QString& code, const QString& sheetName, const QString& versionId,
-                               const QString& year, const QString& season, const QString& createTime)
+                               const ReportPeriod& period, const QString& createTime)
 {
     const DbResult r = run(session_,
                            "INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, version, "
                            "date_year, date_season, create_time) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           {session_.currentUser, code, sheetName, versionId, year, season, createTime});
+                           {session_.currentUser, code, sheetName, versionId, period.year, period.season, createTime});
     return QString::number(r.lastInsertId);
 }
 

@@ -314,9 +314,9 @@ bool ReportEntryWindow::loadTemplateForVersion(const QString& label)
     return controller_.loadTemplateForVersion(label);
 }
 
-void ReportEntryWindow::restoreStoredPeriod(const QString& code, const QString& year, const QString& season)
+void ReportEntryWindow::restoreStoredPeriod(const QString& code, const ReportPeriod& period)
 {
-    controller_.restoreStoredPeriod(code, year, season);
+    controller_.restoreStoredPeriod(code, period);
 }
 
 void ReportEntryWindow::restoreDropDowns()
@@ -324,9 +324,9 @@ void ReportEntryWindow::restoreDropDowns()
     controller_.restoreDropDownsCellByCell();
 }
 
-bool ReportEntryWindow::showStoredPeriod(const QString& code, const QString& year, const QString& season)
+bool ReportEntryWindow::showStoredPeriod(const QString& code, const ReportPeriod& period)
 {
-    return controller_.showStoredPeriod(code, year, season);
+    return controller_.showStoredPeriod(code, period);
 }
 
 } // namespace orlimet

@@ -48,9 +48,9 @@ public:
     F1Book& grid() override { return *grid_; }
     Workbook& workbook() override { return controller_.workbook(); }
     bool loadTemplateForVersion(const QString& label) override;
-    void restoreStoredPeriod(const QString& code, const QString& year, const QString& season) override;
+    void restoreStoredPeriod(const QString& code, const ReportPeriod& period) override;
     void restoreDropDowns() override;
-    bool showStoredPeriod(const QString& code, const QString& year, const QString& season) override;
+    bool showStoredPeriod(const QString& code, const ReportPeriod& period) override;
 
 protected:
     void changeEvent(QEvent* event) override;
