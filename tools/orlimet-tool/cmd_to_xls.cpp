@@ -58,9 +58,10 @@ int runToXls(const QStringList& args)
         err << "to-xls: " << result.error << "\n";
         return 1;
     }
-    for (const auto& [sheet, key] : result.lostFormulas)
-        err << "to-xls: " << wb.sheet(sheet).name() << '!' << cellName(keyRow(key), keyColumn(key))
-            << ": 公式无法以 .xls 格式保存，只保存了它的值\n";
+    for (const LostFormula& lost : result.lostFormulas)
+        err << "to-xls: " << wb.sheet(lost.sheet).name() << '!'
+            << cellName(keyRow(lost.cellKey), keyColumn(lost.cellKey))
+            << ": 公式无法以 .xls 格式保存，只保存了它的值（" << lost.reason << "）\n";
     return 0;
 }
 

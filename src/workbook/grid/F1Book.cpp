@@ -106,12 +106,14 @@ bool F1Book::LoadWorkbook(const QString& path)
 
 bool F1Book::WriteWorkbook(const QString& path, int fileType)
 {
+    lostFormulas_.clear();
     if (fileType != kExcelWorkbook) {
         lastError_ = QStringLiteral("不支持的文件类型：%1").arg(fileType);
         return false;
     }
-    const XlsWriteResult r = writeXlsWorkbook(*wb_, path);
+    XlsWriteResult r = writeXlsWorkbook(*wb_, path);
     lastError_ = r.ok ? QString() : r.error;
+    lostFormulas_ = std::move(r.lostFormulas);
     return r.ok;
 }
 

@@ -12,6 +12,7 @@
 // protection only stops a user's typing, Delete and Backspace.
 #include "../Sheet.h"
 #include "../Workbook.h"
+#include "../xls/XlsWriter.h"
 
 #include <QColor>
 #include <QString>
@@ -54,6 +55,8 @@ public:
     // Writes the whole workbook; only file type 11 (.xls) is known.
     bool WriteWorkbook(const QString& path, int fileType);
     QString LastError() const { return lastError_; }
+    // The formulas the last WriteWorkbook could keep only as values, with the reason.
+    const std::vector<LostFormula>& lostFormulas() const { return lostFormulas_; }
 
     int SheetCount() const;
     int ActiveSheet() const;
@@ -140,6 +143,7 @@ private:
     QLineEdit* editContent_ = nullptr;
     DropDownLayer* dropDowns_ = nullptr;
     QString lastError_;
+    std::vector<LostFormula> lostFormulas_;
     int tabsMode_ = 1;
     bool headings_ = true;
     bool editBarShown_ = false;

@@ -44,7 +44,7 @@ private:
     void rowRecord(int row);
     void cell(int row, int col, const Cell& c);
     void valueCell(int row, int col, int xf, const Value& v);
-    bool formulaCell(int row, int col, int xf, const Cell& c);
+    bool formulaCell(int row, int col, int xf, const Cell& c, QString* why);
     void window();
     void merges();
 
@@ -243,15 +243,16 @@ void SheetWriter::valueCell(int row, int col, int xf, const Value& v)
     }
 }
 
-bool SheetWriter::formulaCell(int row, int col, int xf, const Cell& c)
+bool SheetWriter::formulaCell(int row, int col, int xf, const Cell& c, QString* why)
 {
-    QString parseError;
-    const auto tree = parseFormula(c.formula, &parseError);
+    const auto tree = parseFormula(c.formula, why);
     if (!tree)
         return false;
     const CompiledFormula compiled = compileFormula(*tree, lookup_);
-    if (!compiled.ok)
+    if (!compiled.ok) {
+        *why = compiled.problem;
         return false;
+    }
     result_.crossSheet = result_.crossSheet || compiled.crossSheet;
 
     Bytes b;
@@ -302,9 +303,10 @@ void SheetWriter::cell(int row, int col, const Cell& c)
 {
     const int xf = styles_.xfIndex(c.style);
     if (c.hasFormula() && options_.formulas) {
-        if (formulaCell(row, col, xf, c))
+        QString why;
+        if (formulaCell(row, col, xf, c, &why))
             return;
-        result_.lostFormulas.push_back(cellKey(row, col));
+        result_.lostFormulas.emplace_back(cellKey(row, col), why);
     }
     valueCell(row, col, xf, c.value);
 }

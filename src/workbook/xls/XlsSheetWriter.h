@@ -23,7 +23,7 @@ struct SheetWriteOptions {
 struct SheetWriteResult {
     QByteArray records;            // BOF .. EOF
     bool crossSheet = false;       // a formula uses EXTERNSHEET
-    std::vector<quint64> lostFormulas;
+    std::vector<std::pair<quint64, QString>> lostFormulas; // cell key, why
     QString error;                 // the sheet cannot be written at all
 };
 
