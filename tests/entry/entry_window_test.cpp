@@ -196,6 +196,9 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     grid.SetCurrentCell(16, 3);
     emit grid.MouseAction(1, 0, 0, 0);
     EXPECT_EQ(app.mainForm()->statusText(), "求和=40");
+    int ctrlC = 'C';
+    emit grid.KeyDown(ctrlC, 2); // copy goes through the seam
+    EXPECT_EQ(ui.clipboard, "40.00\r\n"); // as shown
     ui.clipboard = QStringLiteral("1\t2\r\n");
     grid.SetCurrentCell(1, 300); // beyond the sheet: nothing written, nothing fails
     click("Command1");

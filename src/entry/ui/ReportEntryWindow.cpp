@@ -262,8 +262,11 @@ void ReportEntryWindow::finishGridSheets()
 
 void ReportEntryWindow::onKeyDown(int& keyCode, int shift)
 {
-    if (applyEntryKeyRules(keyCode, shift))
-        grid_->CopySelection();
+    // Copy goes through the dialog seam, as paste does.
+    if (!applyEntryKeyRules(keyCode, shift))
+        return;
+    if (const QString text = grid_->SelectionCopyText(); !text.isEmpty())
+        ui_.setClipboardText(text);
 }
 
 void ReportEntryWindow::openWindow(const QString& buttonObjectName)

@@ -173,17 +173,23 @@ QString F1Book::SelectionText() const
     return selectionReference(view_->selectedAreas(), model_->rowCount(), model_->columnCount());
 }
 
-void F1Book::CopySelection()
+QString F1Book::SelectionCopyText() const
 {
     const std::vector<CellRange> areas = view_->selectedAreas();
     if (areas.empty() || !wb_->isValidSheet(wb_->activeSheet()))
-        return;
+        return QString();
     CellRange a = areas.front();
     // Whole rows or columns copy only the part that holds anything.
     const Sheet& s = wb_->sheet(wb_->activeSheet());
     a.bottom = std::min(a.bottom, std::max(a.top, s.lastRow()));
     a.right = std::min(a.right, std::max(a.left, s.lastColumn()));
-    QGuiApplication::clipboard()->setText(copyText(*wb_, wb_->activeSheet(), a));
+    return copyText(*wb_, wb_->activeSheet(), a);
+}
+
+void F1Book::CopySelection()
+{
+    if (const QString text = SelectionCopyText(); !text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
 }
 
 // --- drop-downs ---------------------------------------------------------------------------

@@ -79,7 +79,10 @@ public:
     void SetCurrentCell(int row, int col);
     // "$C$5", "$C$5:$D$10", areas joined by ","; whole columns "$C:$C", whole rows "$3:$3".
     QString SelectionText() const;
-    // The first selected area as TAB / CR LF text on the clipboard.
+    // The first selected area as TAB / CR LF text (whole rows or columns only as far as
+    // the sheet holds anything); empty without a selection.
+    QString SelectionCopyText() const;
+    // That text on the system clipboard.
     void CopySelection();
 
     // kind 10: a drop-down list box over cells x1..x2-1 of row y1 (from 0) of the
