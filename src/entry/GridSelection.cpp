@@ -1,5 +1,6 @@
 #include "GridSelection.h"
 
+#include "workbook/CellTransfer.h"
 #include "workbook/Value.h"
 
 #include <QStringList>

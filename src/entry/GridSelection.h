@@ -2,7 +2,6 @@
 // The paste and the selection sum, built on the grid's selection text read as cell
 // rectangles (parseSelectionText); everything is clipped to the .xls sheet.
 #include "workbook/CellAddress.h"
-#include "workbook/CellTransfer.h"
 
 #include <QString>
 #include <vector>
