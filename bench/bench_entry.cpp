@@ -3,7 +3,7 @@
 // (200 taxpayers x 40 periods x 2,500 cells, built once and kept under /tmp).
 // Targets: save < 30 ms, restore < 60 ms, verifying the stored period (both passes with
 // the built-in checks) < 20 ms, the large file within 1.5x of the small one.
-#include "app/UiServices.h"
+#include "common/UiServices.h"
 #include "data/DataFileBuilder.h"
 #include "data/Session.h"
 #include "data/Settings.h"

@@ -1,8 +1,8 @@
 // Start-up: the application with its Chinese font and standard-button translation,
 // the program folder the executable runs from, and the login window.
-#include "app/AppController.h"
-#include "app/ProgramIcon.h"
-#include "app/QtUiServices.h"
+#include "app/ui/AppController.h"
+#include "app/ui/ProgramIcon.h"
+#include "app/ui/QtUiServices.h"
 #include "data/Session.h"
 
 #include <QApplication>

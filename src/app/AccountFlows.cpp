@@ -1,7 +1,7 @@
-#include "AccountFlows.h"
+#include "app/AccountFlows.h"
 
-#include "DataErrors.h"
-#include "UiServices.h"
+#include "common/DataErrors.h"
+#include "common/UiServices.h"
 #include "data/Session.h"
 #include "data/UserAccounts.h"
 

@@ -1,6 +1,6 @@
 #include "DataFileBackup.h"
 
-#include "UiServices.h"
+#include "common/UiServices.h"
 #include "data/DataFileCheck.h"
 #include "data/Session.h"
 

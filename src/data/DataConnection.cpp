@@ -47,6 +47,21 @@ DbResult DataConnection::exec(const QString& sql, const QVariantList& params)
     return db_->exec(sql, params);
 }
 
+DbResult DataConnection::run(const QString& sql, const QVariantList& params)
+{
+    DbResult r = exec(sql, params);
+    r.orThrow();
+    return r;
+}
+
+Statement DataConnection::prepare(const QString& sql)
+{
+    QString error;
+    if (!ensureConnection(&error))
+        throw DataError(error);
+    return db_->prepare(sql);
+}
+
 bool DataConnection::transaction(const std::function<bool()>& body, QString* error)
 {
     if (!ensureConnection(error))

@@ -28,6 +28,10 @@ public:
 
     // ensureConnection, then the statement; a failed open comes back as the result's error.
     DbResult exec(const QString& sql, const QVariantList& params = {});
+    // The stores' way: like exec, but a failed open or statement throws DataError.
+    DbResult run(const QString& sql, const QVariantList& params = {});
+    // ensureConnection, then the prepared statement; throws DataError when either fails.
+    Statement prepare(const QString& sql);
     // ensureConnection, then body in one transaction (see Database::transaction).
     bool transaction(const std::function<bool()>& body, QString* error = nullptr);
 

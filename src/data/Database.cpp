@@ -127,6 +127,8 @@ bool Database::backupTo(const QString& path, const QString& key, QString* error)
 {
     if (!db_)
         return fail(QStringLiteral("the data file is not open"), error);
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return fail(QStringLiteral("cannot replace %1").arg(path), error);
     Database target;
     if (!target.create(path, key, error))
         return false;
@@ -148,12 +150,42 @@ bool Database::backupTo(const QString& path, const QString& key, QString* error)
     return true;
 }
 
-namespace {
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_)
+{
+    other.stmt_ = nullptr;
+}
 
-void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
+Statement& Statement::operator=(Statement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = other.db_;
+        stmt_ = other.stmt_;
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+void Statement::fail() const
+{
+    throw DataError(QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+void Statement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+void Statement::bind(int index, const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) {
-        sqlite3_bind_null(stmt, index);
+        check(sqlite3_bind_null(stmt_, index));
         return;
     }
     switch (v.typeId()) {
@@ -164,96 +196,135 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        sqlite3_bind_int64(stmt, index, v.toLongLong());
+        check(sqlite3_bind_int64(stmt_, index, v.toLongLong()));
         return;
     case QMetaType::ULongLong:
-        sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(v.toULongLong()));
+        check(sqlite3_bind_int64(stmt_, index, static_cast<sqlite3_int64>(v.toULongLong())));
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        sqlite3_bind_double(stmt, index, v.toDouble());
+        check(sqlite3_bind_double(stmt_, index, v.toDouble()));
         return;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+        check(sqlite3_bind_blob(stmt_, index, b.constData(), b.size(), SQLITE_TRANSIENT));
         return;
     }
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+    default:
+        bind(index, v.toString().toUtf8());
         return;
-    }
     }
 }
 
-QVariant columnValue(sqlite3_stmt* stmt, int col)
+void Statement::bind(int index, const QByteArray& utf8Text)
 {
-    switch (sqlite3_column_type(stmt, col)) {
+    check(sqlite3_bind_text(stmt_, index, utf8Text.constData(), utf8Text.size(), SQLITE_TRANSIENT));
+}
+
+void Statement::bind(int index, int value)
+{
+    check(sqlite3_bind_int(stmt_, index, value));
+}
+
+int Statement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(stmt_);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail();
+    return false;
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(stmt_);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(stmt_);
+}
+
+QString Statement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+int Statement::columnInt(int column) const
+{
+    return sqlite3_column_int(stmt_, column);
+}
+
+QString Statement::columnText(int column) const
+{
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column)) : QString();
+}
+
+QVariant Statement::columnValue(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, col)));
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, col));
-    case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, col)));
-    }
+        return QVariant(sqlite3_column_double(stmt_, column));
+    case SQLITE_TEXT:
+        return QVariant(columnText(column));
     case SQLITE_BLOB: {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(stmt, col));
-        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, col)));
+        const char* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt_, column)));
     }
     default:
         return QVariant();
     }
 }
 
-} // namespace
+Statement Database::prepare(const QString& sql)
+{
+    if (!db_)
+        throw DataError(QStringLiteral("the data file is not open"));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, text.constData(), text.size(), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw DataError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+    return Statement(db_, stmt);
+}
 
 DbResult Database::exec(const QString& sql, const QVariantList& params)
 {
     DbResult result;
-    if (!db_) {
-        result.error = QStringLiteral("the data file is not open");
-        lastError_ = result.error;
-        return result;
-    }
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, text.constData(), text.size(), &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        result.error = QString::fromUtf8(sqlite3_errmsg(db_));
-        lastError_ = result.error;
-        sqlite3_finalize(stmt);
-        return result;
-    }
-    if (sqlite3_bind_parameter_count(stmt) != params.size()) {
-        result.error = QStringLiteral("statement expects %1 parameters, got %2")
-                           .arg(sqlite3_bind_parameter_count(stmt)).arg(params.size());
-        lastError_ = result.error;
-        sqlite3_finalize(stmt);
-        return result;
-    }
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(stmt, i + 1, params.at(i));
+    try {
+        Statement stmt = prepare(sql);
+        if (stmt.parameterCount() != params.size())
+            throw DataError(QStringLiteral("statement expects %1 parameters, got %2")
+                                .arg(stmt.parameterCount()).arg(params.size()));
+        for (int i = 0; i < params.size(); ++i)
+            stmt.bind(i + 1, params.at(i));
 
-    const int columns = sqlite3_column_count(stmt);
-    QStringList names;
-    for (int c = 0; c < columns; ++c)
-        names << QString::fromUtf8(sqlite3_column_name(stmt, c));
-
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        QVariantMap row;
+        const int columns = stmt.columnCount();
+        QStringList names;
         for (int c = 0; c < columns; ++c)
-            row.insert(names.at(c), columnValue(stmt, c));
-        result.rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE) {
-        result.error = QString::fromUtf8(sqlite3_errmsg(db_));
-        lastError_ = result.error;
+            names << stmt.columnName(c);
+        while (stmt.step()) {
+            QVariantMap row;
+            for (int c = 0; c < columns; ++c)
+                row.insert(names.at(c), stmt.columnValue(c));
+            result.rows.push_back(std::move(row));
+        }
+    } catch (const DataError& e) {
         result.rows.clear();
-        sqlite3_finalize(stmt);
+        result.error = e.message();
+        lastError_ = result.error;
         return result;
     }
-    sqlite3_finalize(stmt);
     result.ok = true;
     result.lastInsertId = sqlite3_last_insert_rowid(db_);
     result.changes = sqlite3_changes(db_);

@@ -1,6 +1,7 @@
 #pragma once
 // A thin wrapper over SQLCipher's C API: one keyed connection, statements whose
-// values are always bound parameters, and explicit transactions.
+// values are always bound parameters, explicit transactions and the online backup.
+// Nothing outside this layer sees the engine's handle.
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -11,6 +12,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace orlimet {
 
@@ -40,6 +42,43 @@ struct DbResult {
     const DbResult& orThrow() const;
 };
 
+// One prepared statement, for loops that run a statement per row without building
+// a row map each time. Every failure throws DataError with the engine's description.
+class Statement {
+public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Parameters count from 1.
+    void bind(int index, const QVariant& value);
+    void bind(int index, const QByteArray& utf8Text);
+    void bind(int index, int value);
+    int parameterCount() const;
+    // True while there is a row.
+    bool step();
+    // Ready to run again; the bindings stay until replaced.
+    void reset();
+
+    // Columns count from 0.
+    int columnCount() const;
+    QString columnName(int column) const;
+    int columnInt(int column) const;
+    QString columnText(int column) const; // empty when null
+    QVariant columnValue(int column) const; // qlonglong, double, QString, QByteArray or null
+
+private:
+    friend class Database;
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    void check(int rc) const;
+    [[noreturn]] void fail() const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
 class Database {
 public:
     Database() = default;
@@ -55,6 +94,9 @@ public:
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
+    // A statement to bind and step; throws DataError when it does not compile or the
+    // file is not open.
+    Statement prepare(const QString& sql);
     // One statement; every value travels as a bound parameter (?1, ?2 ... or ?).
     DbResult exec(const QString& sql, const QVariantList& params = {});
     // Several statements without parameters (schema and reference data scripts).
@@ -68,13 +110,12 @@ public:
     // when it returns false or throws (the exception is passed on).
     bool transaction(const std::function<bool()>& body, QString* error = nullptr);
 
-    // A consistent copy of the open file into a new file keyed with key (SQLite's
-    // online backup, page by page). Fails when the target exists; a failed copy
-    // leaves no target behind.
+    // A consistent copy of the open file (SQLite's online backup, page by page) into
+    // a new file at path keyed with key, while this connection stays usable. A file
+    // already there is replaced; a failed copy leaves no file behind.
     bool backupTo(const QString& path, const QString& key, QString* error = nullptr);
 
     QString lastError() const { return lastError_; }
-    sqlite3* handle() const { return db_; }
 
 private:
     bool openWithFlags(const QString& path, const QString& key, int flags, QString* error);

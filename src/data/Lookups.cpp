@@ -8,7 +8,7 @@ namespace {
 
 QString firstText(Session& session, const QString& sql, const QVariantList& params, const QString& column)
 {
-    return session.connection().exec(sql, params).orThrow().firstText(column);
+    return session.connection().run(sql, params).firstText(column);
 }
 
 } // namespace

@@ -12,9 +12,7 @@ namespace {
 
 DbResult run(Session& session, const QString& sql, const QVariantList& params = {})
 {
-    DbResult r = session.connection().exec(sql, params);
-    r.orThrow();
-    return r;
+    return session.connection().run(sql, params);
 }
 
 QString hashOrThrow(const QString& password)

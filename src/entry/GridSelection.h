@@ -1,24 +1,12 @@
 #pragma once
-// The grid's selection text ("$C$5:$D$10,$E$6", also whole rows "$3:$5" and whole
-// columns "$C:$D") as cell rectangles, with the paste and the selection sum built on it.
-// Any column letters count (AA = 27), not only A to H; everything is clipped to the sheet.
-#include "workbook/Sheet.h"
+// The paste and the selection sum, built on the grid's selection text read as cell
+// rectangles (parseSelectionText); everything is clipped to the .xls sheet.
+#include "workbook/CellAddress.h"
 
 #include <QString>
 #include <vector>
 
 namespace orlimet {
-
-// The largest sheet a delivered workbook can have (.xls limits).
-constexpr int kSheetMaxRow = 65536;
-constexpr int kSheetMaxColumn = 256;
-
-// "A" = 1, "Z" = 26, "AA" = 27; 0 for anything that is not capital letters.
-int columnNumberOfLetters(const QString& letters);
-
-// Areas in the order given, clipped to the sheet; an area that cannot be read or lies
-// wholly outside the sheet is left out.
-std::vector<CellRange> parseSelectionText(const QString& selection);
 
 // One cell write of a paste.
 struct CellWrite {
@@ -31,9 +19,6 @@ struct CellWrite {
 // the selection's first area. The piece after the last CR LF is not pasted; fields that
 // would land beyond the sheet's last row or column are dropped.
 std::vector<CellWrite> planPaste(const QString& clipboardText, const QString& selection);
-
-// What CellNumber gives for a cell: its number (booleans as 0/1), 0 for anything else.
-double cellNumber(const Cell* cell);
 
 // Sum of CellNumber over every cell of every area (a cell in two areas counts twice).
 // Whole rows or columns cost only the cells the sheet holds.

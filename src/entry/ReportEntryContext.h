@@ -1,6 +1,8 @@
 #pragma once
 // What the other windows (verification, export, save-as, version, history) may read and
 // do in the report entry window, instead of reaching into its widgets.
+#include "data/ReportPeriod.h"
+
 #include <QString>
 
 namespace orlimet {
@@ -21,7 +23,7 @@ public:
     virtual QString versionLabel() const = 0;  // Label_Bb_Value
     virtual void setVersionLabel(const QString& label) = 0;
     virtual F1Book& grid() = 0;                // F1Book1
-    virtual Workbook& workbook() = 0;          // the grid's workbook, for logic without widgets
+    virtual Workbook& workbook() = 0;          // the grid's workbook, for callers without widgets
     // The grid holds changes not saved since it last showed a stored period or a
     // fresh selection.
     virtual bool hasUnsavedEdits() const = 0;
@@ -30,11 +32,11 @@ public:
     // sheet finishing; false when there is no template for it (grid unchanged).
     virtual bool loadTemplateForVersion(const QString& label) = 0;
     // Stored sheets of a period into the empty cells of the grid's workbook.
-    virtual void restoreStoredPeriod(const QString& code, const QString& year, const QString& season) = 0;
+    virtual void restoreStoredPeriod(const QString& code, const ReportPeriod& period) = 0;
     // First sheet active; each drop-down takes the whole number in its cell (C3, C9, C10).
     virtual void restoreDropDowns() = 0;
     // All of it at once: label, template of the stored version, values, boxes, drop-downs.
-    virtual bool showStoredPeriod(const QString& code, const QString& year, const QString& season) = 0;
+    virtual bool showStoredPeriod(const QString& code, const ReportPeriod& period) = 0;
     // Chooses the taxpayer in Combo_Nsrbm as the user would; false when it is not listed.
     virtual bool selectTaxpayer(const QString& code) = 0;
 };

@@ -4,7 +4,7 @@
 #include "PeriodInput.h"
 #include "SaveChecks.h"
 
-#include "app/UiServices.h"
+#include "common/UiServices.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
 #include "workbook/CellTransfer.h"
@@ -143,14 +143,13 @@ void ReportEntryController::doChooseTaxpayer(const QString& code)
     }
     loadVersion();
     loadBaobiao();
-    const QString yearText = QString::number(year);
-    const QString seasonText = QString::number(season);
-    const QString storedVersion = savedVersionOfPeriod(session_, code, yearText, seasonText);
+    const ReportPeriod latest = ReportPeriod::of(year, season);
+    const QString storedVersion = savedVersionOfPeriod(session_, code, latest.year, latest.season);
     if (versionLabelOfId(session_, storedVersion) != fields_.versionLabel)
         return; // stored under another version: the blank template of the assigned one stays
-    restoreStoredPeriod(code, yearText, seasonText);
-    fields_.yearText = yearText;
-    fields_.periodText = seasonToMonthRange(session_, seasonText);
+    restoreStoredPeriod(code, latest);
+    fields_.yearText = latest.year;
+    fields_.periodText = seasonToMonthRange(session_, latest.season);
     workbook_.setActiveSheet(1);
     restoreDropDownsAllOrNothing();
 }
@@ -166,20 +165,19 @@ void ReportEntryController::choosePeriod()
 void ReportEntryController::doChoosePeriod()
 {
     const QString code = fields_.taxpayerCode;
-    const QString year = fields_.yearText;
-    const QString season = monthRangeToSeason(fields_.periodText);
-    if (year.isEmpty() || season.isEmpty())
+    const ReportPeriod period = ReportPeriod::fromMonthRange(fields_.yearText, fields_.periodText);
+    if (!period.isComplete())
         return;
-    const QString vid = savedVersionOfPeriod(session_, code, year, season);
+    const QString vid = savedVersionOfPeriod(session_, code, period.year, period.season);
     if (vid.isEmpty()) {
         loadBaobiao();
         return;
     }
-    restoreStoredVersion(code, year, season, vid);
+    restoreStoredVersion(code, period, vid);
 }
 
-bool ReportEntryController::restoreStoredVersion(const QString& code, const QString& year,
-                                                 const QString& season, const QString& versionId)
+bool ReportEntryController::restoreStoredVersion(const QString& code, const ReportPeriod& period,
+                                                 const QString& versionId)
 {
     fields_.versionLabel = versionLabelOfId(session_, versionId);
     if (!loadTemplateForVersion(fields_.versionLabel)) {
@@ -187,20 +185,20 @@ bool ReportEntryController::restoreStoredVersion(const QString& code, const QStr
         ui_.message(kStoredVersionMissingMessage);
         return false;
     }
-    restoreStoredPeriod(code, year, season);
+    restoreStoredPeriod(code, period);
     restoreDropDownsCellByCell();
     return true;
 }
 
-bool ReportEntryController::showStoredPeriod(const QString& code, const QString& year, const QString& season)
+bool ReportEntryController::showStoredPeriod(const QString& code, const ReportPeriod& period)
 {
     bool shown = false;
     guarded([&] {
-        const QString vid = savedVersionOfPeriod(session_, code, year, season);
-        if (!restoreStoredVersion(code, year, season, vid))
+        const QString vid = savedVersionOfPeriod(session_, code, period.year, period.season);
+        if (!restoreStoredVersion(code, period, vid))
             return;
-        fields_.yearText = year;
-        fields_.periodText = seasonToMonthRange(session_, season);
+        fields_.yearText = period.year;
+        fields_.periodText = seasonToMonthRange(session_, period.season);
         shown = true;
         modified_ = false;
     });
@@ -305,7 +303,7 @@ bool ReportEntryController::loadTemplateForVersion(const QString& label)
 
 // ---- restoring ----
 
-void ReportEntryController::restoreStoredPeriod(const QString& code, const QString& year, const QString& season)
+void ReportEntryController::restoreStoredPeriod(const QString& code, const ReportPeriod& period)
 {
     // The transfer walks the cursor over every cell it writes; the user should find
     // each sheet as the template shows it, from A1 with its first input cell current.
@@ -313,7 +311,7 @@ void ReportEntryController::restoreStoredPeriod(const QString& code, const QStri
     for (int i = 1; i <= workbook_.sheetCount(); ++i)
         cursors.emplace_back(workbook_.sheet(i).currentRow, workbook_.sheet(i).currentColumn);
     const int active = workbook_.activeSheet();
-    for (const ReportStore::Header& h : store_.headersOfPeriod(code, year, season))
+    for (const ReportStore::Header& h : store_.headersOfPeriod(code, period))
         writeListToNamedSheet(workbook_, h.sheetName, loadCellValueList(session_, h.id));
     for (int i = 1; i <= workbook_.sheetCount(); ++i)
         std::tie(workbook_.sheet(i).currentRow, workbook_.sheet(i).currentColumn) = cursors[size_t(i - 1)];
@@ -422,11 +420,10 @@ void ReportEntryController::doSave()
 
     const QString code = fields_.taxpayerCode;
     const QString label = fields_.versionLabel;
-    const QString year = fields_.yearText;
-    const QString season = monthRangeToSeason(fields_.periodText);
+    const ReportPeriod period = ReportPeriod::fromMonthRange(fields_.yearText, fields_.periodText);
     const QString vid = versionIdOfLabel(session_, label);
 
-    if (store_.periodStored(code, year, season) && store_.findContentId(code, QString(), vid, year, season) == "0") {
+    if (store_.periodStored(code, period) && store_.findContentId(code, QString(), vid, period) == "0") {
         ui_.message(kVersionChangeMessage);
         return;
     }
@@ -440,7 +437,7 @@ void ReportEntryController::doSave()
     const bool saved = session_.connection().transaction(
         [&] {
             try {
-                writeReportSet(code, vid, year, season, createTime, &notes);
+                writeReportSet(code, vid, period, createTime, &notes);
                 return true;
             } catch (const DataError& e) {
                 failure = e.message();
@@ -458,15 +455,16 @@ void ReportEntryController::doSave()
     ui_.message(kSavedMessage);
 }
 
-void ReportEntryController::writeReportSet(const QString& code, const QString& versionId, const QString& year,
-                                           const QString& season, const QString& createTime, QStringList* notes)
+void ReportEntryController::writeReportSet(const QString& code, const QString& versionId,
+                                           const ReportPeriod& period, const QString& createTime,
+                                           QStringList* notes)
 {
     const int n = workbook_.sheetCount();
     for (int i = 1; i <= n; ++i) {
         const QString name = workbook_.sheet(i).name();
-        QString id = store_.findContentId(code, name, versionId, year, season);
+        QString id = store_.findContentId(code, name, versionId, period);
         if (id == QLatin1String("0"))
-            id = store_.addHeader(code, name, versionId, year, season, createTime);
+            id = store_.addHeader(code, name, versionId, period, createTime);
         if (id.toLongLong() <= 0)
             continue;
         bool hasDirectory = false;
@@ -495,8 +493,9 @@ void ReportEntryController::doLoadPrevious()
     }
     loadBaobiao();
     const QString code = fields_.taxpayerCode;
-    const int year = fields_.yearText.toInt();
-    const int season = monthRangeToSeason(fields_.periodText).toInt();
+    const ReportPeriod current = ReportPeriod::fromMonthRange(fields_.yearText, fields_.periodText);
+    const int year = current.yearNumber();
+    const int season = current.seasonNumber();
     const QString vid = versionIdOfLabel(session_, fields_.versionLabel);
     const int n = workbook_.sheetCount();
     for (int i = 1; i <= n; ++i) {
@@ -509,8 +508,7 @@ void ReportEntryController::doLoadPrevious()
         }
         if (source.kind == PreviousSource::Kind::Skip)
             continue;
-        const QString id = store_.findContentId(code, name, vid, QString::number(source.year),
-                                                QString::number(source.season));
+        const QString id = store_.findContentId(code, name, vid, ReportPeriod::of(source.year, source.season));
         if (id == QLatin1String("0"))
             continue;
         const InitValues init =

@@ -70,12 +70,12 @@ public:
     // Blank template of the taxpayer's assigned version.
     void loadBaobiao();
     // Writes the stored sheets of a period into the empty cells of the loaded template.
-    void restoreStoredPeriod(const QString& code, const QString& year, const QString& season);
+    void restoreStoredPeriod(const QString& code, const ReportPeriod& period);
     // First sheet active, then each drop-down takes the whole number in its cell, if any.
     void restoreDropDownsCellByCell();
     // A stored period as the period selection shows it: its version's template, its
     // values, the boxes and the drop-downs. Used by the verification and history windows.
-    bool showStoredPeriod(const QString& code, const QString& year, const QString& season);
+    bool showStoredPeriod(const QString& code, const ReportPeriod& period);
 
     // True when the grid changed (typing, paste, clear, previous-period data, drop-downs)
     // since it last showed a stored period or a fresh selection, or was saved.
@@ -97,13 +97,12 @@ private:
     void createDropDowns();
     void finishSheets();
     void restoreDropDownsAllOrNothing();
-    bool restoreStoredVersion(const QString& code, const QString& year, const QString& season,
-                              const QString& versionId);
+    bool restoreStoredVersion(const QString& code, const ReportPeriod& period, const QString& versionId);
     QString saveMessageBeforeWriting();
     void writeChoiceCells();
     // Every sheet's header and input cells; throws DataError on the first failure.
-    void writeReportSet(const QString& code, const QString& versionId, const QString& year,
-                        const QString& season, const QString& createTime, QStringList* notes);
+    void writeReportSet(const QString& code, const QString& versionId, const ReportPeriod& period,
+                        const QString& createTime, QStringList* notes);
     std::vector<CellEntry> inputCellsOf(int sheet, bool* hasDirectory);
 
     Session& session_;

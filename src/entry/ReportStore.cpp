@@ -2,73 +2,13 @@
 
 #include "data/Session.h"
 
-#include <sqlcipher/sqlite3.h>
-
 namespace orlimet {
 
 namespace {
 
 DbResult run(Session& s, const char* sql, const QVariantList& params)
 {
-    DbResult r = s.connection().exec(QString::fromUtf8(sql), params);
-    r.orThrow();
-    return r;
-}
-
-// A prepared statement over the raw handle, for the per-cell loops that would
-// otherwise prepare a statement and build a row map per cell.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : db_(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bind(int i, const QByteArray& text)
-    {
-        check(sqlite3_bind_text(stmt_, i, text.constData(), text.size(), SQLITE_TRANSIENT));
-    }
-    void bind(int i, int n) { check(sqlite3_bind_int(stmt_, i, n)); }
-    // True while there is a row; throws on an engine error.
-    bool step()
-    {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail();
-        return false;
-    }
-    void reset() { sqlite3_reset(stmt_); }
-    int columnInt(int c) const { return sqlite3_column_int(stmt_, c); }
-    QString columnText(int c) const
-    {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
-        return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, c)) : QString();
-    }
-
-private:
-    void check(int rc)
-    {
-        if (rc != SQLITE_OK)
-            fail();
-    }
-    [[noreturn]] void fail() { throw DataError(QString::fromUtf8(sqlite3_errmsg(db_))); }
-
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-sqlite3* openHandle(Session& s)
-{
-    QString error;
-    if (!s.connection().ensureConnection(&error))
-        throw DataError(error);
-    return s.connection().db().handle();
+    return s.connection().run(QString::fromUtf8(sql), params);
 }
 
 } // namespace
@@ -116,14 +56,13 @@ int ReportStore::latestSeason(const QString& code, int year)
     return best;
 }
 
-std::vector<ReportStore::Header> ReportStore::headersOfPeriod(const QString& code, const QString& year,
-                                                              const QString& season)
+std::vector<ReportStore::Header> ReportStore::headersOfPeriod(const QString& code, const ReportPeriod& period)
 {
     std::vector<Header> headers;
     for (const QVariantMap& row : run(session_,
                                       "SELECT id, baobiao_name FROM t_baobiao_content WHERE user_name = ? "
                                       "AND nsrbm = ? AND date_year = ? AND date_season = ?",
-                                      {session_.currentUser, code, year, season})
+                                      {session_.currentUser, code, period.year, period.season})
                                       .rows)
         headers.push_back({row.value(QStringLiteral("id")).toString(),
                            row.value(QStringLiteral("baobiao_name")).toString()});
@@ -132,8 +71,8 @@ std::vector<ReportStore::Header> ReportStore::headersOfPeriod(const QString& cod
 
 std::vector<CellEntry> ReportStore::storedCells(const QString& headerId)
 {
-    Statement q(openHandle(session_),
-                "SELECT row_num, col_num, value FROM t_baobiao_value WHERE bb_content_id = ?");
+    Statement q = session_.connection().prepare(
+        QStringLiteral("SELECT row_num, col_num, value FROM t_baobiao_value WHERE bb_content_id = ?"));
     q.bind(1, headerId.toUtf8());
     std::vector<CellEntry> cells;
     while (q.step())
@@ -142,48 +81,49 @@ std::vector<CellEntry> ReportStore::storedCells(const QString& headerId)
 }
 
 QString ReportStore::findContentId(const QString& code, const QString& sheetName, const QString& versionId,
-                                   const QString& year, const QString& season)
+                                   const ReportPeriod& period)
 {
     QString sql = QStringLiteral("SELECT id FROM t_baobiao_content WHERE user_name = ? AND nsrbm = ? "
                                  "AND version = ? AND date_year = ? AND date_season = ?");
-    QVariantList params{session_.currentUser, code, versionId, year, season};
+    QVariantList params{session_.currentUser, code, versionId, period.year, period.season};
     if (!sheetName.isEmpty()) {
         sql += QStringLiteral(" AND baobiao_name = ?");
         params << sheetName;
     }
-    const QString id = session_.connection().exec(sql, params).orThrow().firstText(QStringLiteral("id"));
+    const QString id = session_.connection().run(sql, params).firstText(QStringLiteral("id"));
     return id.isEmpty() ? QStringLiteral("0") : id;
 }
 
-bool ReportStore::periodStored(const QString& code, const QString& year, const QString& season)
+bool ReportStore::periodStored(const QString& code, const ReportPeriod& period)
 {
     return !run(session_,
                 "SELECT id FROM t_baobiao_content WHERE user_name = ? AND nsrbm = ? "
                 "AND date_year = ? AND date_season = ? LIMIT 1",
-                {session_.currentUser, code, year, season})
+                {session_.currentUser, code, period.year, period.season})
                 .empty();
 }
 
 QString ReportStore::addHeader(const QString& code, const QString& sheetName, const QString& versionId,
-                               const QString& year, const QString& season, const QString& createTime)
+                               const ReportPeriod& period, const QString& createTime)
 {
     const DbResult r = run(session_,
                            "INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, version, "
                            "date_year, date_season, create_time) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           {session_.currentUser, code, sheetName, versionId, year, season, createTime});
+                           {session_.currentUser, code, sheetName, versionId, period.year, period.season, createTime});
     return QString::number(r.lastInsertId);
 }
 
 void ReportStore::replaceCells(const QString& headerId, const std::vector<CellEntry>& cells)
 {
-    sqlite3* db = openHandle(session_);
+    DataConnection& conn = session_.connection();
     const QByteArray id = headerId.toUtf8();
     {
-        Statement del(db, "DELETE FROM t_baobiao_value WHERE bb_content_id = ?");
+        Statement del = conn.prepare(QStringLiteral("DELETE FROM t_baobiao_value WHERE bb_content_id = ?"));
         del.bind(1, id);
         del.step();
     }
-    Statement add(db, "INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, ?, ?, ?)");
+    Statement add = conn.prepare(
+        QStringLiteral("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, ?, ?, ?)"));
     for (const CellEntry& c : cells) {
         add.reset();
         add.bind(1, id);

@@ -4,6 +4,8 @@
 // query is limited to the session's current user. A failing statement throws DataError.
 #include "PreviousPeriodPlan.h"
 
+#include "data/ReportPeriod.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -39,18 +41,18 @@ public:
     int latestSeason(const QString& code, int year);
 
     // Headers of one stored period, in the order returned.
-    std::vector<Header> headersOfPeriod(const QString& code, const QString& year, const QString& season);
+    std::vector<Header> headersOfPeriod(const QString& code, const ReportPeriod& period);
     // Stored cells of one header, in the order returned.
     std::vector<CellEntry> storedCells(const QString& headerId);
 
     // Id of the first header of the period with that version (and sheet, when not empty); "0" when none.
     QString findContentId(const QString& code, const QString& sheetName, const QString& versionId,
-                          const QString& year, const QString& season);
+                          const ReportPeriod& period);
     // True when any header of the current user exists for the taxpayer and period.
-    bool periodStored(const QString& code, const QString& year, const QString& season);
+    bool periodStored(const QString& code, const ReportPeriod& period);
     // Adds a header and returns the id the engine gave it.
     QString addHeader(const QString& code, const QString& sheetName, const QString& versionId,
-                      const QString& year, const QString& season, const QString& createTime);
+                      const ReportPeriod& period, const QString& createTime);
     // Deletes every cell row of the header, then adds one row per cell, in order.
     void replaceCells(const QString& headerId, const std::vector<CellEntry>& cells);
 

@@ -1,6 +1,7 @@
 #include "HistoryLogic.h"
 
-#include "app/UiServices.h"
+#include "common/UiServices.h"
+#include "data/ReportPeriod.h"
 #include "data/BlankText.h"
 #include "data/Database.h"
 #include "data/Lookups.h"
@@ -67,7 +68,7 @@ bool viewHistoryPeriod(ReportEntryContext& entry, UiServices& ui, const std::opt
         ui.message(HistoryTexts::chooseValidPeriod());
         return false;
     }
-    return entry.showStoredPeriod(p.code, p.year, p.season);
+    return entry.showStoredPeriod(p.code, ReportPeriod{p.year, p.season});
 }
 
 std::optional<PeriodFilter> historySearchFilter(const QString& code, const QString& year, const QString& period)

@@ -1,8 +1,9 @@
 #include "TaxpayerEntryLogic.h"
 
-#include "app/DataErrors.h"
-#include "app/UiServices.h"
-#include "data/BlankText.h"
+#include "TaxpayerStore.h"
+
+#include "common/DataErrors.h"
+#include "common/UiServices.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
 
@@ -12,19 +13,7 @@ namespace orlimet {
 
 QStringList versionLabelsForIndustry(Session& session, const QString& industryCode)
 {
-    const DbResult r = session.connection()
-                           .exec(QStringLiteral("SELECT y.year AS label FROM t_baobiao b "
-                                                "JOIN t_year_dm y ON y.version_id = b.version_id "
-                                                "WHERE b.baobiao_zl = ?"),
-                                 {industryCode})
-                           .orThrow();
-    QStringList labels;
-    for (const QVariantMap& row : r.rows) {
-        const QVariant label = row.value(QStringLiteral("label"));
-        if (!label.isNull() && !isOnlySpaces(label.toString()))
-            labels << label.toString();
-    }
-    return labels;
+    return TaxpayerStore(session).versionLabelsForIndustry(industryCode);
 }
 
 QString withoutLineBreakPairs(const QString& text)
@@ -72,31 +61,13 @@ TaxpayerSaveResult saveTaxpayer(Session& session, UiServices& ui, const QString&
             result = TaxpayerSaveResult::Refused;
             return;
         }
-        DataConnection& conn = session.connection();
-        const DbResult existing =
-            conn.exec(QStringLiteral("SELECT 1 AS found FROM t_nsrxx WHERE nsrbm = ? AND username = ? LIMIT 1"),
-                      {code, session.currentUser})
-                .orThrow();
-        if (!existing.empty()) {
+        TaxpayerStore store(session);
+        if (store.taxpayerExists(code)) {
             ui.message(TaxpayerTexts::alreadyEntered());
             result = TaxpayerSaveResult::Refused;
             return;
         }
-        // A taxpayer without its version row would be unusable: both rows or neither.
-        QString error;
-        const bool stored = conn.transaction([&] {
-            return conn.db()
-                       .exec(QStringLiteral("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES (?, ?, ?, ?)"),
-                             {code, name, session.currentUser, session.currentIndustryCode})
-                       .ok
-                && conn.db()
-                       .exec(QStringLiteral("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) "
-                                            "VALUES (?, ?, ?)"),
-                             {session.currentUser, code, templateId.toLongLong()})
-                       .ok;
-        }, &error);
-        if (!stored)
-            throw DataError(error);
+        store.addTaxpayer(code, name, session.currentIndustryCode, templateId);
         ui.message(TaxpayerTexts::saved());
         result = TaxpayerSaveResult::Saved;
     });

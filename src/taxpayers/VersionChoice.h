@@ -24,10 +24,6 @@ inline QString hint()
 // one transaction. Throws DataError.
 void assignReportVersion(Session& session, UiServices& ui, const QString& versionLabel,
                          const QString& taxpayerCode, const QString& industryCode);
-// Appends one assignment row of the current user (qybj "1").
-void insertVersionAssignment(Session& session, const QString& templateId, const QString& taxpayerCode);
-// zchy of the current user's first row of the taxpayer := the code of the industry name.
-void saveTaxpayerIndustry(Session& session, const QString& industryName, const QString& taxpayerCode);
 
 // The save button: false when an industry or version is missing (message shown, nothing
 // stored); otherwise assigns, stores the industry, says "保存成功！" and returns true.

@@ -2,6 +2,7 @@
 
 #include "ValidationStore.h"
 
+#include "data/ReportPeriod.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
 #include "entry/ReportStore.h"
@@ -37,7 +38,7 @@ StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& tax
     if (!readXlsx(path, workbook, &error))
         throw VerificationError(QStringLiteral("模板“%1”无法读取：%2").arg(path, error));
     ReportStore reports(session);
-    for (const ReportStore::Header& h : reports.headersOfPeriod(taxpayerCode, year, seasonCode))
+    for (const ReportStore::Header& h : reports.headersOfPeriod(taxpayerCode, ReportPeriod{year, seasonCode}))
         writeListToNamedSheet(workbook, h.sheetName, loadCellValueList(session, h.id));
 
     StoredPeriodVerification out;

@@ -2,7 +2,8 @@
 
 #include "ValidationStore.h"
 
-#include "app/UiServices.h"
+#include "common/UiServices.h"
+#include "data/ReportPeriod.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"
@@ -161,7 +162,7 @@ void VerificationController::doVerify(const QString& currentItem, Trigger trigge
     // Label, template of the stored version, stored sheets, period boxes, drop-downs.
     // Without a template for the stored version nothing is verified: the rules of
     // whatever the grid held would be the wrong ones.
-    if (!entry_.showStoredPeriod(code_, year, season))
+    if (!entry_.showStoredPeriod(code_, ReportPeriod{year, season}))
         return;
     const bool ok = model_.runForcedRules(year, season, code_, forcedBox_, forcedEngine_, entry_.workbook());
     if (ok)

@@ -1,8 +1,8 @@
 #include "CellTransfer.h"
 
+#include "CellAddress.h"
 #include "NumberFormat.h"
 #include "Workbook.h"
-#include "xlsx/CellReference.h"
 
 namespace orlimet {
 
@@ -72,8 +72,8 @@ std::vector<CellEntry> parseCellValueList(const QString& list)
         if (c2 < 0)
             continue;
         CellEntry e;
-        e.row = parseIndex(entry.left(c1), xlsx::kMaxRows);
-        e.column = parseIndex(entry.mid(c1 + 1, c2 - c1 - 1), xlsx::kMaxColumns);
+        e.row = parseIndex(entry.left(c1), kMaxRows);
+        e.column = parseIndex(entry.mid(c1 + 1, c2 - c1 - 1), kMaxColumns);
         if (e.row == 0 || e.column == 0)
             continue;
         e.value = entry.mid(c2 + 1).toString();
@@ -96,7 +96,7 @@ QString cellValueText(const Value& v)
 
 QString readRangeAsList(const Workbook& wb, int sheet, int r1, int c1, int r2, int c2)
 {
-    if (!wb.isValidSheet(sheet) || r1 < 1 || c1 < 1 || r2 > xlsx::kMaxRows || c2 > xlsx::kMaxColumns)
+    if (!wb.isValidSheet(sheet) || r1 < 1 || c1 < 1 || r2 > kMaxRows || c2 > kMaxColumns)
         return QString();
     const Sheet& s = wb.sheet(sheet);
     QString out;
@@ -141,6 +141,43 @@ void writeListToNamedSheet(Workbook& wb, const QString& sheetName, const QString
     const int n = findSheetByName(wb, sheetName);
     if (n != 0)
         writeListToSheet(wb, n, list);
+}
+
+double cellNumber(const Cell* cell)
+{
+    if (!cell)
+        return 0;
+    const Value& v = cell->value;
+    return v.isNumber() || v.isBoolean() ? v.asNumber() : 0;
+}
+
+double cellNumber(const Workbook& wb, int sheet, int row, int col)
+{
+    return wb.isValidSheet(sheet) ? cellNumber(wb.sheet(sheet).cell(row, col)) : 0;
+}
+
+bool rangeToArray(const Workbook& wb, int sheet, int r1, int c1, int r2, int c2, bool values,
+                  QVector<QVector<QVariant>>& array)
+{
+    array.clear();
+    if (!wb.isValidSheet(sheet) || r1 < 1 || c1 < 1 || r2 < r1 || c2 < c1)
+        return false;
+    const Sheet& s = wb.sheet(sheet);
+    array.reserve(r2 - r1 + 1);
+    for (int r = r1; r <= r2; ++r) {
+        QVector<QVariant> line;
+        line.reserve(c2 - c1 + 1);
+        for (int c = c1; c <= c2; ++c) {
+            if (!values) {
+                line.append(cellDisplayText(wb, sheet, r, c));
+                continue;
+            }
+            const Cell* cell = s.cell(r, c);
+            line.append(cell ? cellValueText(cell->value) : QString());
+        }
+        array.append(line);
+    }
+    return true;
 }
 
 int findSheetByName(const Workbook& wb, const QString& name)

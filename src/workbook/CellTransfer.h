@@ -13,11 +13,14 @@
 #include "Value.h"
 
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <vector>
 
 namespace orlimet {
 
 class Workbook;
+struct Cell;
 
 struct CellEntry {
     int row = 0;
@@ -50,6 +53,15 @@ QString readNamedSheetRange(const Workbook& wb, const QString& sheetName, int r1
 void writeListToSheet(Workbook& wb, int sheet, const QString& list);
 // The same on the first sheet with that tab name; nothing when there is none.
 void writeListToNamedSheet(Workbook& wb, const QString& sheetName, const QString& list);
+
+// CellNumber: a cell's number (booleans as 0/1), 0 for anything else or no cell.
+double cellNumber(const Cell* cell);
+double cellNumber(const Workbook& wb, int sheet, int row, int col);
+
+// RangeToArray: the range row by row, each cell as its shown text, or with values set as
+// cellValueText gives it. False (array empty) for an invalid sheet or range.
+bool rangeToArray(const Workbook& wb, int sheet, int r1, int c1, int r2, int c2, bool values,
+                  QVector<QVector<QVariant>>& array);
 
 // Number of the first sheet whose tab name equals the text exactly; 0 when none.
 int findSheetByName(const Workbook& wb, const QString& name);

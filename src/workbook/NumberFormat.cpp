@@ -63,6 +63,20 @@ QStringList splitSections(const QString& f)
     return out;
 }
 
+// The section that shows the value: negatives and zeros have their own when there are
+// enough sections, text only a fourth one; -1 when no section is meant for it.
+int sectionIndexFor(const Value& v, int sectionCount)
+{
+    if (v.isText())
+        return sectionCount >= 4 ? 3 : -1;
+    const double d = v.asNumber();
+    if (d < 0 && sectionCount >= 2)
+        return 1;
+    if (d == 0 && sectionCount >= 3)
+        return 2;
+    return 0;
+}
+
 bool isDateLetter(QChar c)
 {
     const QChar l = c.toLower();
@@ -326,7 +340,7 @@ QString renderNumber(const Section& sec, double value)
             out += t.text;
             break;
         case Tok::General:
-            out += generalNumberText(std::fabs(value));
+            out += generalFormatText(std::fabs(value));
             break;
         case Tok::TextAt:
         case Tok::Comma:
@@ -482,7 +496,7 @@ QString scientificGeneral(double a)
 
 } // namespace
 
-QString generalNumberText(double d)
+QString generalFormatText(double d)
 {
     if (!std::isfinite(d))
         return QStringLiteral("#NUM!");
@@ -514,8 +528,8 @@ QString formatValue(const Value& v, const QString& numberFormat)
             || numberFormat == QLatin1String("@"))
             return v.asText();
         const QStringList parts = splitSections(numberFormat);
-        if (parts.size() >= 4)
-            return renderText(parseSection(parts[3]), v.asText());
+        if (const int index = sectionIndexFor(v, int(parts.size())); index >= 0)
+            return renderText(parseSection(parts[index]), v.asText());
         const Section first = parseSection(parts[0]);
         if (first.hasText)
             return renderText(first, v.asText());
@@ -530,14 +544,10 @@ QString formatValue(const Value& v, const QString& numberFormat)
         return QStringLiteral("#NUM!");
     if (numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
         || numberFormat == QLatin1String("@"))
-        return generalNumberText(d);
+        return generalFormatText(d);
 
     const QStringList parts = splitSections(numberFormat);
-    int index = 0;
-    if (d < 0 && parts.size() >= 2)
-        index = 1;
-    else if (d == 0 && parts.size() >= 3)
-        index = 2;
+    const int index = sectionIndexFor(v, int(parts.size()));
     const Section sec = parseSection(parts[index]);
     // The first section shows negatives with a sign when no section of their own does.
     const bool signed_ = d < 0 && index == 0;
@@ -545,11 +555,11 @@ QString formatValue(const Value& v, const QString& numberFormat)
     if (sec.hasDate)
         return renderDate(sec, d);
     if (isFractionSection(sec))
-        return generalNumberText(index == 0 ? d : std::fabs(d));
+        return generalFormatText(index == 0 ? d : std::fabs(d));
     if (!sec.hasDigits && !sec.hasGeneral) {
         // A literal-only section ("-" for zero, "@" misused for numbers).
         if (sec.hasText)
-            return generalNumberText(d);
+            return generalFormatText(d);
         QString lit = renderText(sec, QString());
         return lit;
     }
@@ -566,6 +576,55 @@ QString formatValue(const Value& v, const QString& numberFormat)
             body.prepend(QLatin1Char('-'));
     }
     return body;
+}
+
+namespace {
+
+std::optional<Argb> namedColor(const QString& name)
+{
+    static const struct { const char* name; Argb argb; } kColors[] = {
+        {"black", 0xFF000000}, {"white", 0xFFFFFFFF}, {"red", 0xFFFF0000}, {"green", 0xFF00FF00},
+        {"blue", 0xFF0000FF}, {"yellow", 0xFFFFFF00}, {"magenta", 0xFFFF00FF}, {"cyan", 0xFF00FFFF},
+    };
+    const QString n = name.toLower();
+    for (const auto& c : kColors)
+        if (n == QLatin1String(c.name))
+            return c.argb;
+    // [Color1]..[Color8] are the same eight colours of the default palette.
+    if (n.startsWith(QLatin1String("color"))) {
+        bool ok = false;
+        const int k = n.mid(5).toInt(&ok);
+        if (ok && k >= 1 && k <= 8)
+            return kColors[k - 1].argb;
+    }
+    return std::nullopt;
+}
+
+std::optional<Argb> sectionColor(const QString& section)
+{
+    const QString s = section.trimmed();
+    int pos = 0;
+    // Colour and condition brackets may stand in either order before the format.
+    while (pos < s.size() && s.at(pos) == QLatin1Char('[')) {
+        const int end = s.indexOf(QLatin1Char(']'), pos);
+        if (end < 0)
+            break;
+        if (const auto c = namedColor(s.mid(pos + 1, end - pos - 1)))
+            return c;
+        pos = end + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Argb> numberFormatColor(const QString& numberFormat, const Value& v)
+{
+    if (!numberFormat.contains(QLatin1Char('[')) || !(v.isNumber() || v.isText()))
+        return std::nullopt;
+    const QStringList parts = splitSections(numberFormat);
+    const int index = sectionIndexFor(v, int(parts.size()));
+    return index < 0 ? std::nullopt : sectionColor(parts[index]);
 }
 
 QString cellDisplayText(const Workbook& wb, int sheet, int row, int col)

@@ -20,21 +20,26 @@
 // - Not supported: fractions ("# ?/?", shown as General), elapsed times ("[h]" is
 //   taken as the hour of the day), fractions of seconds, the 1904 date system.
 // Booleans show "TRUE"/"FALSE", errors their literal ("#DIV/0!"), empty cells "".
+#include "Style.h"
 #include "Value.h"
 
 #include <QString>
+#include <optional>
 
 namespace orlimet {
 
 class Workbook;
 
 QString formatValue(const Value& v, const QString& numberFormat);
+// The colour ([Red], [Blue], [Color3], ...) of the section that shows the value, chosen
+// as formatValue chooses it; none when that section names no colour.
+std::optional<Argb> numberFormatColor(const QString& numberFormat, const Value& v);
 
 // The text of a cell as the grid shows it, using the cell's (or its column's) style.
 // Empty for a missing cell or an invalid sheet.
 QString cellDisplayText(const Workbook& wb, int sheet, int row, int col);
 
 // Excel's "General" rendering of a number.
-QString generalNumberText(double d);
+QString generalFormatText(double d);
 
 } // namespace orlimet

@@ -2,7 +2,7 @@
 
 #include "CellTransfer.h"
 #include "Workbook.h"
-#include "xlsx/CellReference.h"
+#include "CellAddress.h"
 
 #include <algorithm>
 
@@ -32,8 +32,6 @@ bool isDigits(const QString& text)
     return true;
 }
 
-QString cellName(int row, int col) { return xlsx::cellName(row, col); }
-
 QString quoted(const QString& s) { return QStringLiteral("“%1”").arg(s); }
 
 } // namespace
@@ -62,12 +60,12 @@ std::vector<ColumnPair> parseColumnMap(const QString& text, QStringList* problem
         const QStringList ends = pair.split(QLatin1Char('-'));
         ColumnPair p;
         if (ends.size() == 2) {
-            p.source = wholeNumber(ends[0], xlsx::kMaxColumns);
-            p.target = wholeNumber(ends[1], xlsx::kMaxColumns);
+            p.source = wholeNumber(ends[0], kMaxColumns);
+            p.target = wholeNumber(ends[1], kMaxColumns);
         }
         if (p.source == 0 || p.target == 0) {
             if (problems)
-                *problems << QStringLiteral("列对应%1应为“源列-目标列”，列号为 1 到 %2 的整数").arg(quoted(pair)).arg(xlsx::kMaxColumns);
+                *problems << QStringLiteral("列对应%1应为“源列-目标列”，列号为 1 到 %2 的整数").arg(quoted(pair)).arg(kMaxColumns);
             continue;
         }
         out.push_back(p);
@@ -89,12 +87,12 @@ std::optional<CellRange> parseRangeText(const QString& text, QString* problem, b
         if (!isDigits(f[i]))
             return fail(QStringLiteral("%1的第 %2 个数%3不是整数").arg(quoted(text)).arg(i + 1).arg(quoted(f[i])));
     CellRange r;
-    r.top = wholeNumber(f[0], xlsx::kMaxRows);
-    r.left = wholeNumber(f[1], xlsx::kMaxColumns);
-    r.bottom = wholeNumber(f[2], xlsx::kMaxRows);
-    r.right = wholeNumber(f[3], xlsx::kMaxColumns);
+    r.top = wholeNumber(f[0], kMaxRows);
+    r.left = wholeNumber(f[1], kMaxColumns);
+    r.bottom = wholeNumber(f[2], kMaxRows);
+    r.right = wholeNumber(f[3], kMaxColumns);
     if (!r.top || !r.left || !r.bottom || !r.right)
-        return fail(QStringLiteral("%1超出工作表范围（行 1 到 %2，列 1 到 %3）").arg(quoted(text)).arg(xlsx::kMaxRows).arg(xlsx::kMaxColumns));
+        return fail(QStringLiteral("%1超出工作表范围（行 1 到 %2，列 1 到 %3）").arg(quoted(text)).arg(kMaxRows).arg(kMaxColumns));
     if (r.top > r.bottom || r.left > r.right)
         return fail(QStringLiteral("%1的首行或首列大于末行或末列").arg(quoted(text)));
     if (f.size() > 4 && problem)
@@ -193,8 +191,8 @@ RuleBlock readRuleBlock(const Workbook& wb, int headerRow)
                 o.seasonCode = f.value(3);
                 o.rowText = f.value(4);
                 o.columnText = f.value(5);
-                o.row = wholeNumber(o.rowText, xlsx::kMaxRows);
-                o.column = wholeNumber(o.columnText, xlsx::kMaxColumns);
+                o.row = wholeNumber(o.rowText, kMaxRows);
+                o.column = wholeNumber(o.columnText, kMaxColumns);
                 t.wellFormed = f.size() >= 6 && o.row > 0 && o.column > 0;
             } else if (f[0] == QLatin1String("1")) {
                 t.kind = RuleTokenKind::Operator;

@@ -4,14 +4,14 @@
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
 
-#include "app/AppController.h"
-#include "app/LoginWindow.h"
-#include "app/MainForm.h"
+#include "app/ui/AppController.h"
+#include "app/ui/LoginWindow.h"
+#include "app/ui/MainForm.h"
 #include "data/Session.h"
 #include "data/UserAccounts.h"
-#include "entry/InstallReportEntry.h"
-#include "entry/ReportEntryWindow.h"
-#include "taxpayers/VersionWindow.h"
+#include "entry/ui/InstallReportEntry.h"
+#include "entry/ui/ReportEntryWindow.h"
+#include "taxpayers/ui/VersionWindow.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/grid/F1Book.h"
 #include "workbook/grid/GridView.h"
@@ -197,6 +197,9 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     grid.SetCurrentCell(16, 3);
     emit grid.MouseAction(1, 0, 0, 0);
     EXPECT_EQ(app.mainForm()->statusText(), "求和=40");
+    int ctrlC = 'C';
+    emit grid.KeyDown(ctrlC, 2); // copy goes through the seam
+    EXPECT_EQ(ui.clipboard, "40.00\r\n"); // as shown
     ui.clipboard = QStringLiteral("1\t2\r\n");
     grid.SetCurrentCell(1, 300); // beyond the sheet: nothing written, nothing fails
     click("Command1");

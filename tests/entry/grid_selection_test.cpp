@@ -10,8 +10,8 @@ TEST(GridSelectionText, AreasWholeRowsColumnsAndClipping)
     ASSERT_EQ(areas.size(), 6u);
     EXPECT_EQ(areas[0], (CellRange{5, 3, 10, 4}));
     EXPECT_EQ(areas[1], (CellRange{6, 5, 6, 5}));
-    EXPECT_EQ(areas[2], (CellRange{3, 1, 4, kSheetMaxColumn}));
-    EXPECT_EQ(areas[3], (CellRange{1, 2, kSheetMaxRow, 3}));
+    EXPECT_EQ(areas[2], (CellRange{3, 1, 4, kXlsMaxColumns}));
+    EXPECT_EQ(areas[3], (CellRange{1, 2, kXlsMaxRows, 3}));
     EXPECT_EQ(areas[4], (CellRange{2, 27, 2, 27}));
     EXPECT_EQ(areas[5], (CellRange{7, 2, 9, 4})); // corners given in reverse
 
@@ -19,7 +19,7 @@ TEST(GridSelectionText, AreasWholeRowsColumnsAndClipping)
     EXPECT_TRUE(parseSelectionText(QStringLiteral("$IW$1,$A$70000,$c$5,$C,$5,$C$5:$7,,$A$0,$1:$2:$3")).empty());
     const auto clipped = parseSelectionText(QStringLiteral("$IU$65535:$ZZ$99999999999"));
     ASSERT_EQ(clipped.size(), 1u);
-    EXPECT_EQ(clipped[0], (CellRange{65535, 255, kSheetMaxRow, kSheetMaxColumn}));
+    EXPECT_EQ(clipped[0], (CellRange{65535, 255, kXlsMaxRows, kXlsMaxColumns}));
 }
 
 TEST(GridPaste, BlockFromTheFirstCellOfTheSelection)
@@ -59,11 +59,11 @@ TEST(GridPaste, AnchorsBeyondColumnHAndNearTheSheetEdge)
 
     // Fields past the last column or row are dropped, the rest lands.
     const auto edge = planPaste(QStringLiteral("1\t2\t3\r\n4\t5\t6\r\n"),
-                                QStringLiteral("$IU$%1").arg(kSheetMaxRow));
+                                QStringLiteral("$IU$%1").arg(kXlsMaxRows));
     ASSERT_EQ(edge.size(), 2u);
     for (const CellWrite& w : edge) {
-        EXPECT_LE(w.column, kSheetMaxColumn);
-        EXPECT_LE(w.row, kSheetMaxRow);
+        EXPECT_LE(w.column, kXlsMaxColumns);
+        EXPECT_LE(w.row, kXlsMaxRows);
     }
     EXPECT_TRUE(planPaste(QStringLiteral("1\r\n"), "$IW$1").empty());
 }

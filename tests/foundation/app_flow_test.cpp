@@ -2,13 +2,13 @@
 // the main window with its menus and status bar, password change, user switch.
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
-#include "app/AppController.h"
-#include "app/LoginWindow.h"
-#include "app/MainForm.h"
-#include "app/PasswordWindow.h"
+#include "app/ui/AppController.h"
+#include "app/ui/LoginWindow.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/PasswordWindow.h"
 #include "data/Session.h"
 #include "data/UserAccounts.h"
-#include "taxpayers/TaxpayerEntryWindow.h"
+#include "taxpayers/ui/TaxpayerEntryWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -188,6 +188,60 @@ TEST(DataFile, StatementsBindEveryValue)
     EXPECT_TRUE(syntax.error.contains("syntax error"));
 }
 
+TEST(DataFile, PreparedStatementRunsPerRowAndThrowsTheEnginesMessage)
+{
+    TestProgramFolder folder;
+    Session session(folder.path());
+    DataConnection& conn = session.connection();
+    {
+        Statement add = conn.prepare("INSERT INTO t_user_info (user_name, user_type) VALUES (?, ?)");
+        for (const char* name : {"a'b", "名字"}) {
+            add.reset();
+            add.bind(1, QString::fromUtf8(name));
+            add.bind(2, 1);
+            EXPECT_FALSE(add.step());
+        }
+    }
+    Statement read = conn.prepare("SELECT user_name, user_type FROM t_user_info ORDER BY rowid");
+    QStringList names;
+    while (read.step())
+        names << read.columnText(0) + "/" + QString::number(read.columnInt(1));
+    EXPECT_EQ(names, (QStringList{"a'b/1", "名字/1"}));
+
+    try {
+        conn.prepare("SELECT * FROM no_such_table");
+        ADD_FAILURE() << "no DataError";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(e.message().contains("no_such_table"));
+    }
+}
+
+TEST(DataFile, OnlineBackupIsAKeyedCopyWhileTheConnectionStaysOpen)
+{
+    TestProgramFolder folder;
+    Session session(folder.path());
+    DataConnection& conn = session.connection();
+    UserAccounts::add(session, "backed_up", "pw", "1");
+    const QString copy = folder.path() + "/backup.mdb";
+    QFile stale(copy);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("old");
+    stale.close();
+
+    QString error;
+    ASSERT_TRUE(conn.db().backupTo(copy, "qazmo", &error)) << error.toStdString();
+    EXPECT_TRUE(UserAccounts::exists(session, "backed_up")); // still usable
+
+    Database wrongKey;
+    EXPECT_FALSE(wrongKey.open(copy, "other"));
+    Database db;
+    ASSERT_TRUE(db.open(copy, "qazmo", &error)) << error.toStdString();
+    EXPECT_EQ(column(db, "SELECT user_name FROM t_user_info", "user_name"), QStringList{"backed_up"});
+
+    Database closed;
+    EXPECT_FALSE(closed.backupTo(copy + "2", "qazmo", &error));
+}
+
 TEST(DataFileTool, WritesOnceAndKeepsExistingFiles)
 {
     QTemporaryDir dir;

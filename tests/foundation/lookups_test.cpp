@@ -2,6 +2,7 @@
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
 #include "data/Lookups.h"
+#include "data/ReportPeriod.h"
 #include "data/Session.h"
 
 #include <QFile>
@@ -20,6 +21,12 @@ TEST(PeriodConversion, MonthRangeToSeason)
     for (const auto& [in, out] : cases)
         EXPECT_EQ(monthRangeToSeason(in), out) << in.toStdString();
     EXPECT_TRUE(monthRangeToSeason(QString()).isEmpty());
+
+    // A period from the boxes is complete only with a year and a season.
+    EXPECT_EQ(ReportPeriod::fromMonthRange("2009", "1-12"), ReportPeriod::of(2009, 4));
+    EXPECT_FALSE(ReportPeriod::fromMonthRange("2009", "").isComplete());
+    EXPECT_FALSE(ReportPeriod::fromMonthRange("", "1-3").isComplete());
+    EXPECT_EQ(ReportPeriod::fromMonthRange("2010", "1-9").seasonNumber(), 3);
 }
 
 TEST(ColumnTables, LettersAndNumbers)

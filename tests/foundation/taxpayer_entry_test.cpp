@@ -3,7 +3,7 @@
 #include "TestProgramFolder.h"
 #include "data/Session.h"
 #include "taxpayers/TaxpayerEntryLogic.h"
-#include "taxpayers/TaxpayerEntryWindow.h"
+#include "taxpayers/ui/TaxpayerEntryWindow.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -90,4 +90,12 @@ TEST_F(GridTest, WriteWorkbookWritesAnExcelFileOfTypeElevenOnly)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(4), QByteArray("\xD0\xCF\x11\xE0", 4)); // an OLE2 compound file
+    EXPECT_TRUE(book.lostFormulas().empty());
+
+    // A formula without an .xls form is passed on with its reason.
+    book.workbook().setFormula(2, 9, 9, QStringLiteral("NOSUCHFN(1)"));
+    ASSERT_TRUE(book.WriteWorkbook(path, 11));
+    ASSERT_EQ(book.lostFormulas().size(), 1u);
+    EXPECT_EQ(book.lostFormulas()[0].cellKey, cellKey(9, 9));
+    EXPECT_FALSE(book.lostFormulas()[0].reason.isEmpty());
 }

@@ -1,5 +1,5 @@
 #include "workbook/Workbook.h"
-#include "workbook/grid/CellAddress.h"
+#include "workbook/CellAddress.h"
 #include "workbook/grid/CopyText.h"
 #include "workbook/grid/FormatColor.h"
 #include "workbook/grid/GridMetrics.h"

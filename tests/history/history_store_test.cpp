@@ -99,11 +99,11 @@ public:
     F1Book& grid() override { throw std::logic_error("no grid here"); }
     Workbook& workbook() override { throw std::logic_error("no workbook here"); }
     bool loadTemplateForVersion(const QString&) override { return false; }
-    void restoreStoredPeriod(const QString&, const QString&, const QString&) override {}
+    void restoreStoredPeriod(const QString&, const ReportPeriod&) override {}
     void restoreDropDowns() override {}
-    bool showStoredPeriod(const QString& c, const QString& y, const QString& s) override
+    bool showStoredPeriod(const QString& c, const ReportPeriod& p) override
     {
-        shown << c + "|" + y + "|" + s;
+        shown << c + "|" + p.year + "|" + p.season;
         return true;
     }
     bool selectTaxpayer(const QString& c) override

@@ -2,7 +2,7 @@
 // UiServices for tests: records every call and answers from scripted queues, so no
 // test ever waits on a dialog. A question, file or folder request without a scripted
 // answer fails the running test and answers Cancel / empty text.
-#include "app/UiServices.h"
+#include "common/UiServices.h"
 
 #include <QStringList>
 

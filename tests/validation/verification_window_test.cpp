@@ -4,10 +4,11 @@
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
 
-#include "app/AppController.h"
+#include "app/ui/AppController.h"
+#include "data/ReportPeriod.h"
 #include "data/Session.h"
-#include "entry/ReportEntryWindow.h"
-#include "validation/VerificationWindow.h"
+#include "entry/ui/ReportEntryWindow.h"
+#include "validation/ui/VerificationWindow.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/NumberFormat.h"
 #include "workbook/Workbook.h"
@@ -305,7 +306,7 @@ TEST_F(VerificationWindowTest, CreatedHiddenItLendsItsForcedBoxAndEngine)
     VerificationWindow w(session, ui, *entry);
     w.load();
     EXPECT_FALSE(w.isVisible());
-    entry->showStoredPeriod("110", "2010", "1");
+    entry->showStoredPeriod("110", ReportPeriod{"2010", "1"});
     EXPECT_FALSE(w.controller().model().runForcedRules("2010", "1", "110", w.forcedBox(), w.forcedEngine(),
                                                        entry->workbook()));
     EXPECT_EQ(box(w, "text_wrong_mes"), kFailLine);

@@ -272,6 +272,8 @@ TEST(XlsxReader, RefusesBrokenFilesAndKeepsTheWorkbook)
          "文件不是有效的工作簿：xl/workbook.xml 无法解析"},
         {"sheet part missing", write("nosheet.xlsx", zipOf({{"xl/workbook.xml", oneSheet}, {"xl/_rels/workbook.xml.rels", rels}}, zipPath)),
          "文件不是有效的工作簿：缺少 xl/worksheets/sheet1.xml"},
+        {"malformed styles", write("badstyles.xlsx", zipOf({{"xl/workbook.xml", oneSheet}, {"xl/styles.xml", "<styleSheet><cellXfs"}}, zipPath)),
+         "文件不是有效的工作簿：xl/styles.xml 无法解析"},
         {"malformed sheet", write("badsheet.xlsx", zipOf({{"xl/workbook.xml", oneSheet}, {"xl/_rels/workbook.xml.rels", rels},
                                                           {"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row"}}, zipPath)),
          "文件不是有效的工作簿：工作表“S”无法读取"},

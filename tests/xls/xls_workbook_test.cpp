@@ -202,8 +202,13 @@ TEST_F(XlsWorkbookTest, FormulaWithoutBiff8FormKeepsItsValueAndIsReported)
 
     const XlsWriteResult r = writeXlsWorkbook(wb, path("lost.xls"));
     ASSERT_TRUE(r.ok);
-    using Lost = std::pair<int, quint64>;
-    EXPECT_EQ(r.lostFormulas, (std::vector<Lost>{{1, cellKey(1, 2)}, {1, cellKey(2, 2)}}));
+    ASSERT_EQ(r.lostFormulas.size(), 2u);
+    EXPECT_EQ(r.lostFormulas[0].sheet, 1);
+    EXPECT_EQ(r.lostFormulas[0].cellKey, cellKey(1, 2));
+    EXPECT_EQ(r.lostFormulas[0].reason, QStringLiteral("function without BIFF8 form: XLOOKUPX"));
+    EXPECT_EQ(r.lostFormulas[1].sheet, 1);
+    EXPECT_EQ(r.lostFormulas[1].cellKey, cellKey(2, 2));
+    EXPECT_EQ(r.lostFormulas[1].reason, QStringLiteral("wrong number of arguments for SUM"));
     const QJsonObject sheet = sheetOf(readBackXls(path("lost.xls")), 0);
     EXPECT_EQ(cellOf(sheet, 1, 2)["value"].toDouble(), 7);
     EXPECT_EQ(cellOf(sheet, 2, 2)["value"].toDouble(), 155);

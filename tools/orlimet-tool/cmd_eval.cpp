@@ -5,7 +5,7 @@
 #include "workbook/CellTransfer.h"
 #include "workbook/NumberFormat.h"
 #include "workbook/Workbook.h"
-#include "workbook/xlsx/CellReference.h"
+#include "workbook/CellAddress.h"
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <QTextStream>
@@ -38,7 +38,7 @@ bool parseAddress(const Workbook& wb, const QString& text, CellAddress* out, QSt
     } else {
         out->sheet = wb.activeSheet();
     }
-    if (!xlsx::parseCellReference(cell.trimmed(), &out->row, &out->col)) {
+    if (!parseCellReference(cell.trimmed(), &out->row, &out->col)) {
         *error = QStringLiteral("'%1' is no cell reference").arg(cell);
         return false;
     }

@@ -4,7 +4,7 @@
 
 #include "workbook/Workbook.h"
 #include "workbook/xls/XlsWriter.h"
-#include "workbook/xlsx/CellReference.h"
+#include "workbook/CellAddress.h"
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <QTextStream>
@@ -58,9 +58,10 @@ int runToXls(const QStringList& args)
         err << "to-xls: " << result.error << "\n";
         return 1;
     }
-    for (const auto& [sheet, key] : result.lostFormulas)
-        err << "to-xls: " << wb.sheet(sheet).name() << '!' << xlsx::cellName(keyRow(key), keyColumn(key))
-            << ": 公式无法以 .xls 格式保存，只保存了它的值\n";
+    for (const LostFormula& lost : result.lostFormulas)
+        err << "to-xls: " << wb.sheet(lost.sheet).name() << '!'
+            << cellName(keyRow(lost.cellKey), keyColumn(lost.cellKey))
+            << ": 公式无法以 .xls 格式保存，只保存了它的值（" << lost.reason << "）\n";
     return 0;
 }
 

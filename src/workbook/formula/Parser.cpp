@@ -3,6 +3,8 @@
 // References (A1, $A$1, A1:B2, Sheet!A1, 'It''s'!A1:B2) are recognised as whole tokens.
 #include "Parser.h"
 
+#include "../CellAddress.h"
+
 #include <QStringList>
 #include <cmath>
 
@@ -10,8 +12,6 @@ namespace orlimet {
 
 namespace {
 
-constexpr int kMaxRow = 1048576;
-constexpr int kMaxColumn = 16384;
 constexpr int kMaxNesting = 200;   // parentheses and calls; keeps recursion shallow
 // Excel's own limit; it also bounds how deep a chain such as 1+1+...+1 makes the tree.
 constexpr int kMaxFormulaLength = 8192;
@@ -38,13 +38,11 @@ bool readCellCoord(const QString& s, int& pos, CellCoord* out)
         c.colAbsolute = true;
         ++p;
     }
-    int col = 0, letters = 0;
-    while (p < s.size() && isAsciiLetter(s[p]) && letters < 4) {
-        col = col * 26 + (s[p].toUpper().unicode() - 'A' + 1);
+    const int letterStart = p;
+    while (p < s.size() && isAsciiLetter(s[p]) && p - letterStart < 4)
         ++p;
-        ++letters;
-    }
-    if (letters == 0 || letters > 3 || col > kMaxColumn)
+    const int col = columnNumberOfLetters(QStringView(s).mid(letterStart, p - letterStart));
+    if (col == 0 || col > kMaxColumns)
         return false;
     if (p < s.size() && s[p] == QLatin1Char('$')) {
         c.rowAbsolute = true;
@@ -57,7 +55,7 @@ bool readCellCoord(const QString& s, int& pos, CellCoord* out)
         if (++digits > 7)
             return false;
     }
-    if (digits == 0 || row < 1 || row > kMaxRow)
+    if (digits == 0 || row < 1 || row > kMaxRows)
         return false;
     // "A1B", "LOG10(" and a sheet named "AB1!" are names, not references.
     if (p < s.size() && (isNameChar(s[p]) || s[p] == QLatin1Char('(') || s[p] == QLatin1Char('!')))

@@ -4,7 +4,7 @@
 #include "../NumberFormat.h"
 #include "../xls/XlsWriter.h"
 #include "../xlsx/XlsxReader.h"
-#include "CellAddress.h"
+#include "../CellAddress.h"
 #include "CopyText.h"
 #include "DropDownLayer.h"
 #include "GridMetrics.h"
@@ -107,12 +107,14 @@ bool F1Book::LoadWorkbook(const QString& path)
 
 bool F1Book::WriteWorkbook(const QString& path, int fileType)
 {
+    lostFormulas_.clear();
     if (fileType != kExcelWorkbook) {
         lastError_ = QStringLiteral("不支持的文件类型：%1").arg(fileType);
         return false;
     }
-    const XlsWriteResult r = writeXlsWorkbook(*wb_, path);
+    XlsWriteResult r = writeXlsWorkbook(*wb_, path);
     lastError_ = r.ok ? QString() : r.error;
+    lostFormulas_ = std::move(r.lostFormulas);
     return r.ok;
 }
 
@@ -132,12 +134,7 @@ void F1Book::CellText(int row, int col, const QString& text) { SheetCellEntry(wb
 
 double F1Book::CellNumber(int row, int col) const
 {
-    if (!wb_->isValidSheet(wb_->activeSheet()))
-        return 0;
-    const Cell* c = wb_->sheet(wb_->activeSheet()).cell(row, col);
-    if (!c || !(c->value.isNumber() || c->value.isBoolean()))
-        return 0;
-    return c->value.asNumber();
+    return cellNumber(*wb_, wb_->activeSheet(), row, col);
 }
 
 QString F1Book::SheetCellText(int sheet, int row, int col) const
@@ -157,25 +154,7 @@ void F1Book::SheetCellEntry(int sheet, int row, int col, const QString& text)
 bool F1Book::RangeToArray(int sheet, int r1, int c1, int r2, int c2, bool values,
                           QVector<QVector<QVariant>>& array) const
 {
-    array.clear();
-    if (!wb_->isValidSheet(sheet) || r1 < 1 || c1 < 1 || r2 < r1 || c2 < c1)
-        return false;
-    const Sheet& s = wb_->sheet(sheet);
-    array.reserve(r2 - r1 + 1);
-    for (int r = r1; r <= r2; ++r) {
-        QVector<QVariant> line;
-        line.reserve(c2 - c1 + 1);
-        for (int c = c1; c <= c2; ++c) {
-            if (!values) {
-                line.append(cellDisplayText(*wb_, sheet, r, c));
-                continue;
-            }
-            const Cell* cell = s.cell(r, c);
-            line.append(cell ? cellValueText(cell->value) : QString());
-        }
-        array.append(line);
-    }
-    return true;
+    return rangeToArray(*wb_, sheet, r1, c1, r2, c2, values, array);
 }
 
 // --- cursor and selection ------------------------------------------------------------
@@ -195,17 +174,23 @@ QString F1Book::SelectionText() const
     return selectionReference(view_->selectedAreas(), model_->rowCount(), model_->columnCount());
 }
 
-void F1Book::CopySelection()
+QString F1Book::SelectionCopyText() const
 {
     const std::vector<CellRange> areas = view_->selectedAreas();
     if (areas.empty() || !wb_->isValidSheet(wb_->activeSheet()))
-        return;
+        return QString();
     CellRange a = areas.front();
     // Whole rows or columns copy only the part that holds anything.
     const Sheet& s = wb_->sheet(wb_->activeSheet());
     a.bottom = std::min(a.bottom, std::max(a.top, s.lastRow()));
     a.right = std::min(a.right, std::max(a.left, s.lastColumn()));
-    QGuiApplication::clipboard()->setText(copyText(*wb_, wb_->activeSheet(), a));
+    return copyText(*wb_, wb_->activeSheet(), a);
+}
+
+void F1Book::CopySelection()
+{
+    if (const QString text = SelectionCopyText(); !text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
 }
 
 // --- drop-downs ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 // protection only stops a user's typing, Delete and Backspace.
 #include "../Sheet.h"
 #include "../Workbook.h"
+#include "../xls/XlsWriter.h"
 
 #include <QColor>
 #include <QString>
@@ -55,6 +56,8 @@ public:
     // Writes the whole workbook; only file type 11 (.xls) is known.
     bool WriteWorkbook(const QString& path, int fileType);
     QString LastError() const { return lastError_; }
+    // The formulas the last WriteWorkbook could keep only as values, with the reason.
+    const std::vector<LostFormula>& lostFormulas() const { return lostFormulas_; }
 
     int SheetCount() const;
     int ActiveSheet() const;
@@ -77,7 +80,10 @@ public:
     void SetCurrentCell(int row, int col);
     // "$C$5", "$C$5:$D$10", areas joined by ","; whole columns "$C:$C", whole rows "$3:$3".
     QString SelectionText() const;
-    // The first selected area as TAB / CR LF text on the clipboard.
+    // The first selected area as TAB / CR LF text (whole rows or columns only as far as
+    // the sheet holds anything); empty without a selection.
+    QString SelectionCopyText() const;
+    // That text on the system clipboard.
     void CopySelection();
 
     // kind 10: a drop-down list box over cells x1..x2-1 of row y1 (from 0) of the
@@ -143,6 +149,7 @@ private:
     QLineEdit* editContent_ = nullptr;
     DropDownLayer* dropDowns_ = nullptr;
     QString lastError_;
+    std::vector<LostFormula> lostFormulas_;
     int tabsMode_ = 1;
     bool headings_ = true;
     bool editBarShown_ = false;

@@ -1,5 +1,5 @@
 #pragma once
-// The colour a number format gives a value, as in "#,##0.00;[Red]-#,##0.00".
+// The colour a number format gives a value, as in "#,##0.00;[Red]-#,##0.00", for painting.
 #include "../Value.h"
 
 #include <QColor>

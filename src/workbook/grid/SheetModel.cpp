@@ -2,7 +2,7 @@
 
 #include "../NumberFormat.h"
 #include "../Workbook.h"
-#include "CellAddress.h"
+#include "../CellAddress.h"
 
 #include <algorithm>
 

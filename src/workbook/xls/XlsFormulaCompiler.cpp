@@ -3,14 +3,13 @@
 #include "BiffBuffer.h"
 #include "XlsFunctions.h"
 
+#include "../CellAddress.h"
+
 #include <cmath>
 
 namespace orlimet::xls {
 
 namespace {
-
-constexpr int kMaxRow = 65536;
-constexpr int kMaxCol = 256;
 
 // Token class bits added to the base token number.
 int classBits(ParamClass c)
@@ -91,7 +90,7 @@ bool Compiler::sheetOf(const QString& name, int* ixti)
 
 bool Compiler::coord(const CellCoord& c, quint32* row, quint32* col)
 {
-    if (c.row < 1 || c.row > kMaxRow || c.col < 1 || c.col > kMaxCol)
+    if (c.row < 1 || c.row > kXlsMaxRows || c.col < 1 || c.col > kXlsMaxColumns)
         return fail(QStringLiteral("reference outside 65536 rows x 256 columns"));
     *row = quint32(c.row - 1);
     *col = quint32(c.col - 1) | (c.colAbsolute ? 0 : 0x4000) | (c.rowAbsolute ? 0 : 0x8000);

@@ -2,6 +2,7 @@
 
 #include "XlsStrings.h"
 #include "XlsStyleSheet.h"
+#include "../CellAddress.h"
 #include "../Sheet.h"
 #include "../formula/Parser.h"
 
@@ -43,7 +44,7 @@ private:
     void rowRecord(int row);
     void cell(int row, int col, const Cell& c);
     void valueCell(int row, int col, int xf, const Value& v);
-    bool formulaCell(int row, int col, int xf, const Cell& c);
+    bool formulaCell(int row, int col, int xf, const Cell& c, QString* why);
     void window();
     void merges();
 
@@ -117,7 +118,7 @@ void SheetWriter::columns()
     };
     std::vector<Info> infos;
     for (int col : described) {
-        if (col < 1 || col > kMaxColumns)
+        if (col < 1 || col > kXlsMaxColumns)
             continue;
         const auto styleIt = sheet_.columnStyles.find(col);
         const quint32 width = quint32(std::clamp(qRound(sheet_.columnWidth(col) * 256), 0, 65535));
@@ -182,10 +183,10 @@ void SheetWriter::cellTable()
     for (quint64 k : keys_)
         rows.insert(keyRow(k));
     for (const auto& [row, height] : sheet_.rowHeights)
-        if (row >= 1 && row <= kMaxRows)
+        if (row >= 1 && row <= kXlsMaxRows)
             rows.insert(row);
     for (int row : sheet_.hiddenRows)
-        if (row >= 1 && row <= kMaxRows)
+        if (row >= 1 && row <= kXlsMaxRows)
             rows.insert(row);
 
     auto cellIt = keys_.begin();
@@ -242,15 +243,16 @@ void SheetWriter::valueCell(int row, int col, int xf, const Value& v)
     }
 }
 
-bool SheetWriter::formulaCell(int row, int col, int xf, const Cell& c)
+bool SheetWriter::formulaCell(int row, int col, int xf, const Cell& c, QString* why)
 {
-    QString parseError;
-    const auto tree = parseFormula(c.formula, &parseError);
+    const auto tree = parseFormula(c.formula, why);
     if (!tree)
         return false;
     const CompiledFormula compiled = compileFormula(*tree, lookup_);
-    if (!compiled.ok)
+    if (!compiled.ok) {
+        *why = compiled.problem;
         return false;
+    }
     result_.crossSheet = result_.crossSheet || compiled.crossSheet;
 
     Bytes b;
@@ -301,9 +303,10 @@ void SheetWriter::cell(int row, int col, const Cell& c)
 {
     const int xf = styles_.xfIndex(c.style);
     if (c.hasFormula() && options_.formulas) {
-        if (formulaCell(row, col, xf, c))
+        QString why;
+        if (formulaCell(row, col, xf, c, &why))
             return;
-        result_.lostFormulas.push_back(cellKey(row, col));
+        result_.lostFormulas.emplace_back(cellKey(row, col), why);
     }
     valueCell(row, col, xf, c.value);
 }
@@ -332,8 +335,8 @@ void SheetWriter::window()
         scl.u16(100);
         out_.record(rec::Scl, scl);
     }
-    const int row = std::clamp(sheet_.currentRow, 1, kMaxRows) - 1;
-    const int col = std::clamp(sheet_.currentColumn, 1, kMaxColumns) - 1;
+    const int row = std::clamp(sheet_.currentRow, 1, kXlsMaxRows) - 1;
+    const int col = std::clamp(sheet_.currentColumn, 1, kXlsMaxColumns) - 1;
     Bytes sel;
     sel.u8(3);
     sel.u16(quint32(row));
@@ -351,7 +354,7 @@ void SheetWriter::merges()
 {
     std::vector<CellRange> ranges;
     for (const CellRange& r : sheet_.merges)
-        if (r.top >= 1 && r.left >= 1 && r.bottom <= kMaxRows && r.right <= kMaxColumns
+        if (r.top >= 1 && r.left >= 1 && r.bottom <= kXlsMaxRows && r.right <= kXlsMaxColumns
             && r.top <= r.bottom && r.left <= r.right)
             ranges.push_back(r);
     for (size_t at = 0; at < ranges.size(); at += kMaxMergesPerRecord) {
@@ -376,7 +379,7 @@ SheetWriteResult SheetWriter::run()
         // A cell that never held anything or any format leaves no trace in the file.
         if (c.value.isEmpty() && !c.hasFormula() && c.style == 0)
             continue;
-        if (row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns) {
+        if (row < 1 || row > kXlsMaxRows || col < 1 || col > kXlsMaxColumns) {
             // Only a format is lost when an empty cell is left out; content may not be.
             if (c.value.isEmpty() && !c.hasFormula())
                 continue;

@@ -23,13 +23,9 @@ struct SheetWriteOptions {
 struct SheetWriteResult {
     QByteArray records;            // BOF .. EOF
     bool crossSheet = false;       // a formula uses EXTERNSHEET
-    std::vector<quint64> lostFormulas;
+    std::vector<std::pair<quint64, QString>> lostFormulas; // cell key, why
     QString error;                 // the sheet cannot be written at all
 };
-
-// Largest sheet BIFF8 can hold.
-constexpr int kMaxRows = 65536;
-constexpr int kMaxColumns = 256;
 
 SheetWriteResult writeSheet(const Sheet& sheet, const StyleSheet& styles, SharedStrings& strings,
                             const SheetLookup& sheetIndex, const SheetWriteOptions& options);

@@ -123,8 +123,8 @@ XlsWriteResult write(const Workbook& wb, const Plan& plan, const QString& path)
         if (!s.error.isEmpty())
             return fail(path, s.error);
         crossSheet = crossSheet || s.crossSheet;
-        for (quint64 key : s.lostFormulas)
-            result.lostFormulas.emplace_back(plan.sheets[i], key);
+        for (auto& [key, reason] : s.lostFormulas)
+            result.lostFormulas.push_back({plan.sheets[i], key, std::move(reason)});
         bodies.push_back(std::move(s.records));
     }
 

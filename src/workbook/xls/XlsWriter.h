@@ -3,19 +3,24 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <utility>
 #include <vector>
 
 namespace orlimet {
 
 class Workbook;
 
+// A formula the file format cannot express; its cell keeps the computed value.
+struct LostFormula {
+    int sheet = 0;
+    quint64 cellKey = 0;
+    QString reason; // why the formula has no .xls form
+};
+
 struct XlsWriteResult {
     bool ok = false;
     QString error; // for a user, with the system's reason; empty on success
-    // Formulas that could not be expressed in the file format: (sheet, cellKey).
-    // Such a cell keeps its computed value; the file is still written.
-    std::vector<std::pair<int, quint64>> lostFormulas;
+    // The file is still written when formulas are lost.
+    std::vector<LostFormula> lostFormulas;
 };
 
 // Every sheet under its tab name, with formulas (and their computed results), formats,

@@ -1,6 +1,6 @@
 #include "FormulaShift.h"
 
-#include "CellReference.h"
+#include "../CellAddress.h"
 
 namespace orlimet::xlsx {
 
@@ -47,8 +47,11 @@ bool splitRef(const QString& w, Part* p)
     p->digits = w.mid(ds, i - ds);
     if (i != n || p->letters.size() > 3 || (p->letters.isEmpty() && p->digits.isEmpty()))
         return false;
-    if (!p->letters.isEmpty() && columnNumberFromLetters(p->letters) == 0)
-        return false;
+    if (!p->letters.isEmpty()) {
+        const int c = columnNumberOfLetters(p->letters);
+        if (c == 0 || c > kMaxColumns)
+            return false;
+    }
     if (p->digits.size() > 7)
         return false;
     return true;
@@ -59,7 +62,7 @@ bool shiftPart(Part& p, int dr, int dc, QString* out)
 {
     QString s;
     if (!p.letters.isEmpty()) {
-        int c = columnNumberFromLetters(p.letters);
+        int c = columnNumberOfLetters(p.letters);
         if (!p.absCol)
             c += dc;
         if (c < 1 || c > kMaxColumns)

@@ -76,8 +76,9 @@ public:
         if (readOptional(partOf(rels, "theme", QStringLiteral("xl/theme/theme1.xml")), &bytes))
             theme = xlsx::parseThemeColors(bytes);
         std::vector<Style> cellStyles;
-        if (readOptional(partOf(rels, "styles", QStringLiteral("xl/styles.xml")), &bytes))
-            cellStyles = xlsx::parseCellStyles(bytes, theme);
+        const QString stylesPart = partOf(rels, "styles", QStringLiteral("xl/styles.xml"));
+        if (readOptional(stylesPart, &bytes) && !xlsx::parseCellStyles(bytes, theme, &cellStyles))
+            return invalid(QStringLiteral("%1 无法解析").arg(stylesPart));
         std::vector<QString> sharedStrings;
         const QString sstPart = partOf(rels, "sharedStrings", QStringLiteral("xl/sharedStrings.xml"));
         if (readOptional(sstPart, &bytes) && !xlsx::readSharedStrings(bytes, &sharedStrings))

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "../Sheet.h"
-#include "CellReference.h"
+#include "../CellAddress.h"
 #include "FormulaShift.h"
 #include "XmlUtil.h"
 

@@ -233,12 +233,13 @@ std::vector<Argb> parseThemeColors(const QByteArray& themeXml)
     return colors;
 }
 
-std::vector<Style> parseCellStyles(const QByteArray& stylesXml, const std::vector<Argb>& theme)
+bool parseCellStyles(const QByteArray& stylesXml, const std::vector<Argb>& theme, std::vector<Style>* styles)
 {
-    std::vector<Style> out;
+    std::vector<Style>& out = *styles;
+    out.clear();
     pugi::xml_document doc;
     if (!doc.load_buffer(stylesXml.constData(), static_cast<size_t>(stylesXml.size())))
-        return out;
+        return false;
     pugi::xml_node root = child(doc, "styleSheet");
 
     std::map<int, QString> numFmts;
@@ -329,7 +330,7 @@ std::vector<Style> parseCellStyles(const QByteArray& stylesXml, const std::vecto
         }
         out.push_back(s);
     });
-    return out;
+    return true;
 }
 
 } // namespace orlimet::xlsx

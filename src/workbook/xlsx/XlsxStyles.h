@@ -17,7 +17,7 @@ QString builtinNumberFormat(int id);
 // accent1-6, hlink, folHlink); the Office defaults when the part is missing or malformed.
 std::vector<Argb> parseThemeColors(const QByteArray& themeXml);
 
-// One Style per cellXfs entry; empty when the part is malformed.
-std::vector<Style> parseCellStyles(const QByteArray& stylesXml, const std::vector<Argb>& themeColors);
+// One Style per cellXfs entry; false (no styles) when the part is malformed.
+bool parseCellStyles(const QByteArray& stylesXml, const std::vector<Argb>& themeColors, std::vector<Style>* styles);
 
 } // namespace orlimet::xlsx

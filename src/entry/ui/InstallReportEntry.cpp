@@ -2,8 +2,8 @@
 
 #include "ReportEntryWindow.h"
 
-#include "app/AppController.h"
-#include "app/MainForm.h"
+#include "app/ui/AppController.h"
+#include "app/ui/MainForm.h"
 
 #include <QPointer>
 

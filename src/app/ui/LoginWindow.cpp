@@ -1,8 +1,8 @@
 #include "LoginWindow.h"
 
-#include "AccountFlows.h"
+#include "app/AccountFlows.h"
 #include "AppController.h"
-#include "DataErrors.h"
+#include "common/DataErrors.h"
 #include "data/Session.h"
 #include "data/UserAccounts.h"
 

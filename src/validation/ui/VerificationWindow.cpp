@@ -1,7 +1,7 @@
 #include "VerificationWindow.h"
 
-#include "app/AppController.h"
-#include "entry/ReportEntryWindow.h"
+#include "app/ui/AppController.h"
+#include "entry/ui/ReportEntryWindow.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "AppController.h"
 #include "LockKeys.h"
 #include "PasswordWindow.h"
-#include "UiServices.h"
+#include "common/UiServices.h"
 #include "WindowFront.h"
 #include "data/Session.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // The history management window Del_history_form: search the current user's stored
 // periods by taxpayer code and/or period, check rows, delete the checked periods.
-#include "HistoryLogic.h"
+#include "history/HistoryLogic.h"
 
-#include "app/FormWindow.h"
+#include "app/ui/FormWindow.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 // UiServices with real Qt dialogs, the system clipboard and the desktop's help viewer.
-#include "UiServices.h"
+#include "common/UiServices.h"
 
 class QApplication;
 

@@ -1,8 +1,8 @@
 #include "TaxpayerEntryWindow.h"
 
-#include "Industry.h"
-#include "TaxpayerEntryLogic.h"
-#include "app/DataErrors.h"
+#include "taxpayers/Industry.h"
+#include "taxpayers/TaxpayerEntryLogic.h"
+#include "common/DataErrors.h"
 #include "data/Session.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "AppController.h"
 
 #include "LoginWindow.h"
-#include "UiServices.h"
-#include "taxpayers/TaxpayerEntryWindow.h"
+#include "common/UiServices.h"
+#include "taxpayers/ui/TaxpayerEntryWindow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -2,11 +2,11 @@
 // the report entry slot. One line per window.
 #include "AppController.h"
 #include "RestoreWindow.h"
-#include "entry/InstallReportEntry.h"
-#include "history/HistoryManagementWindow.h"
-#include "history/HistoryViewerWindow.h"
-#include "taxpayers/VersionWindow.h"
-#include "validation/VerificationWindow.h"
+#include "entry/ui/InstallReportEntry.h"
+#include "history/ui/HistoryManagementWindow.h"
+#include "history/ui/HistoryViewerWindow.h"
+#include "taxpayers/ui/VersionWindow.h"
+#include "validation/ui/VerificationWindow.h"
 
 namespace orlimet {
 

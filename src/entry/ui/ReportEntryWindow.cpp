@@ -1,8 +1,8 @@
 #include "ReportEntryWindow.h"
 
-#include "app/FormWindow.h"
-#include "app/UiServices.h"
-#include "app/WindowFront.h"
+#include "app/ui/FormWindow.h"
+#include "app/ui/WindowFront.h"
+#include "common/UiServices.h"
 #include "workbook/grid/F1Book.h"
 
 #include <QComboBox>
@@ -147,30 +147,25 @@ void ReportEntryWindow::build()
     layout->addLayout(buttonRow_);
     layout->addWidget(grid_, 1);
 
-    connect(taxpayerBox_, &QComboBox::activated, this, [this] {
-        pullFields();
-        controller_.chooseTaxpayer(taxpayerBox_->currentText());
-    });
+    // The controller's fields are the one copy of what the boxes show: what the user
+    // picks or types goes there at once; what the controller sets comes back through
+    // pushFields with the boxes' signals blocked.
+    connect(taxpayerBox_, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { controller_.fields().taxpayerCode = text; });
+    connect(yearBox_, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { controller_.fields().yearText = text; });
+    connect(periodBox_, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { controller_.fields().periodText = text; });
+    connect(taxpayerBox_, &QComboBox::activated, this,
+            [this] { controller_.chooseTaxpayer(controller_.fields().taxpayerCode); });
     for (QComboBox* box : {yearBox_, periodBox_}) {
         // Enter in the typing field would raise activated as if an item had been chosen.
         box->lineEdit()->installEventFilter(this);
-        connect(box, &QComboBox::activated, this, [this] {
-            pullFields();
-            controller_.choosePeriod();
-        });
+        connect(box, &QComboBox::activated, this, [this] { controller_.choosePeriod(); });
     }
-    connect(loadPrevious, &QPushButton::clicked, this, [this] {
-        pullFields();
-        controller_.loadPrevious();
-    });
-    connect(save, &QPushButton::clicked, this, [this] {
-        pullFields();
-        controller_.save();
-    });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        pullFields();
-        controller_.clear();
-    });
+    connect(loadPrevious, &QPushButton::clicked, this, [this] { controller_.loadPrevious(); });
+    connect(save, &QPushButton::clicked, this, [this] { controller_.save(); });
+    connect(clear, &QPushButton::clicked, this, [this] { controller_.clear(); });
     connect(paste, &QPushButton::clicked, this, [this] { controller_.paste(grid_->SelectionText()); });
     for (QPushButton* b : {verify, saveAs, exportExcel})
         connect(b, &QPushButton::clicked, this, [this, b] { openWindow(b->objectName()); });
@@ -273,14 +268,6 @@ void ReportEntryWindow::keepMaximized()
         Qt::QueuedConnection);
 }
 
-void ReportEntryWindow::pullFields()
-{
-    EntryFields& f = controller_.fields();
-    f.taxpayerCode = taxpayerBox_->currentText();
-    f.yearText = yearBox_->currentText();
-    f.periodText = periodBox_->currentText();
-}
-
 void ReportEntryWindow::pushFields()
 {
     const EntryFields& f = controller_.fields();
@@ -315,8 +302,11 @@ void ReportEntryWindow::finishGridSheets()
 
 void ReportEntryWindow::onKeyDown(int& keyCode, int shift)
 {
-    if (applyEntryKeyRules(keyCode, shift))
-        grid_->CopySelection();
+    // Copy goes through the dialog seam, as paste does.
+    if (!applyEntryKeyRules(keyCode, shift))
+        return;
+    if (const QString text = grid_->SelectionCopyText(); !text.isEmpty())
+        ui_.setClipboardText(text);
 }
 
 void ReportEntryWindow::openWindow(const QString& buttonObjectName)
@@ -332,7 +322,6 @@ void ReportEntryWindow::openWindow(const QString& buttonObjectName)
         ui_.information(UiServices::notProvidedText());
         return;
     }
-    pullFields();
     if (QWidget* w = opener->second(*this)) {
         open = w;
         bringToFront(w);
@@ -341,13 +330,11 @@ void ReportEntryWindow::openWindow(const QString& buttonObjectName)
 
 // ---- ReportEntryContext ----
 
-Workbook& ReportEntryWindow::workbook() { return grid_->workbook(); }
-
-QString ReportEntryWindow::taxpayerCode() const { return taxpayerBox_->currentText(); }
-QString ReportEntryWindow::taxpayerName() const { return taxpayerName_->text(); }
-QString ReportEntryWindow::yearText() const { return yearBox_->currentText(); }
-QString ReportEntryWindow::periodText() const { return periodBox_->currentText(); }
-QString ReportEntryWindow::versionLabel() const { return versionLabel_->text(); }
+QString ReportEntryWindow::taxpayerCode() const { return controller_.fields().taxpayerCode; }
+QString ReportEntryWindow::taxpayerName() const { return controller_.fields().taxpayerName; }
+QString ReportEntryWindow::yearText() const { return controller_.fields().yearText; }
+QString ReportEntryWindow::periodText() const { return controller_.fields().periodText; }
+QString ReportEntryWindow::versionLabel() const { return controller_.fields().versionLabel; }
 
 void ReportEntryWindow::setYearText(const QString& year)
 {
@@ -369,13 +356,12 @@ void ReportEntryWindow::setVersionLabel(const QString& label)
 
 bool ReportEntryWindow::loadTemplateForVersion(const QString& label)
 {
-    pullFields();
     return controller_.loadTemplateForVersion(label);
 }
 
-void ReportEntryWindow::restoreStoredPeriod(const QString& code, const QString& year, const QString& season)
+void ReportEntryWindow::restoreStoredPeriod(const QString& code, const ReportPeriod& period)
 {
-    controller_.restoreStoredPeriod(code, year, season);
+    controller_.restoreStoredPeriod(code, period);
 }
 
 void ReportEntryWindow::restoreDropDowns()
@@ -383,10 +369,9 @@ void ReportEntryWindow::restoreDropDowns()
     controller_.restoreDropDownsCellByCell();
 }
 
-bool ReportEntryWindow::showStoredPeriod(const QString& code, const QString& year, const QString& season)
+bool ReportEntryWindow::showStoredPeriod(const QString& code, const ReportPeriod& period)
 {
-    pullFields();
-    return controller_.showStoredPeriod(code, year, season);
+    return controller_.showStoredPeriod(code, period);
 }
 
 bool ReportEntryWindow::selectTaxpayer(const QString& code)
@@ -398,7 +383,6 @@ bool ReportEntryWindow::selectTaxpayer(const QString& code)
         const QSignalBlocker block(taxpayerBox_);
         taxpayerBox_->setCurrentIndex(index);
     }
-    pullFields();
     controller_.chooseTaxpayer(code);
     return true;
 }

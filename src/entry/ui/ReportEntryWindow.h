@@ -1,8 +1,8 @@
 #pragma once
 // The report entry window main_form: taxpayer and period boxes, the version label,
 // the command buttons and the grid F1Book1. Every command runs in ReportEntryController.
-#include "ReportEntryContext.h"
-#include "ReportEntryController.h"
+#include "entry/ReportEntryContext.h"
+#include "entry/ReportEntryController.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -50,12 +50,12 @@ public:
     QString versionLabel() const override;
     void setVersionLabel(const QString& label) override;
     F1Book& grid() override { return *grid_; }
-    Workbook& workbook() override;
+    Workbook& workbook() override { return controller_.workbook(); }
     bool hasUnsavedEdits() const override { return controller_.hasUnsavedEdits(); }
     bool loadTemplateForVersion(const QString& label) override;
-    void restoreStoredPeriod(const QString& code, const QString& year, const QString& season) override;
+    void restoreStoredPeriod(const QString& code, const ReportPeriod& period) override;
     void restoreDropDowns() override;
-    bool showStoredPeriod(const QString& code, const QString& year, const QString& season) override;
+    bool showStoredPeriod(const QString& code, const ReportPeriod& period) override;
     bool selectTaxpayer(const QString& code) override;
 
 protected:
@@ -65,7 +65,6 @@ protected:
 
 private:
     void build();
-    void pullFields();
     void pushFields();
     void finishGridSheets();
     void onKeyDown(int& keyCode, int shift);

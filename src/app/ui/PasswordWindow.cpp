@@ -1,6 +1,6 @@
 #include "PasswordWindow.h"
 
-#include "AccountFlows.h"
+#include "app/AccountFlows.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "VersionWindow.h"
 
-#include "Industry.h"
-#include "TaxpayerEntryLogic.h"
-#include "VersionChoice.h"
+#include "taxpayers/Industry.h"
+#include "taxpayers/TaxpayerEntryLogic.h"
+#include "taxpayers/VersionChoice.h"
 
-#include "app/AppController.h"
-#include "app/DataErrors.h"
-#include "app/FormWindow.h"
-#include "app/MainForm.h"
+#include "app/ui/AppController.h"
+#include "common/DataErrors.h"
+#include "app/ui/FormWindow.h"
+#include "app/ui/MainForm.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"
 

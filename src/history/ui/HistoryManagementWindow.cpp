@@ -1,9 +1,9 @@
 #include "HistoryManagementWindow.h"
-#include "app/WindowFront.h"
+#include "app/ui/WindowFront.h"
 
-#include "app/AppController.h"
-#include "app/DataErrors.h"
-#include "app/MainForm.h"
+#include "app/ui/AppController.h"
+#include "common/DataErrors.h"
+#include "app/ui/MainForm.h"
 #include "data/BlankText.h"
 #include "entry/ReportEntryController.h"
 

@@ -4,7 +4,7 @@
 // boxes, and the export of the messages. Every command runs in VerificationController.
 // The window may also be created without being shown (the export borrows its forced
 // box and engine); load() registers the engines either way.
-#include "VerificationController.h"
+#include "validation/VerificationController.h"
 
 #include <QWidget>
 

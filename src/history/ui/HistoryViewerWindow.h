@@ -1,9 +1,9 @@
 #pragma once
 // The history viewer historyBaobiao_form: the stored periods of the taxpayer in hand,
 // the details of the chosen one, and "查看", which opens it in the report entry window.
-#include "HistoryLogic.h"
+#include "history/HistoryLogic.h"
 
-#include "app/FormWindow.h"
+#include "app/ui/FormWindow.h"
 
 #include <functional>
 #include <optional>

@@ -2,9 +2,9 @@
 #include "WindowFront.h"
 
 #include "AppController.h"
-#include "DataFileBackup.h"
+#include "app/DataFileBackup.h"
 #include "MainForm.h"
-#include "UiServices.h"
+#include "common/UiServices.h"
 #include "data/Session.h"
 
 #include <QGridLayout>
