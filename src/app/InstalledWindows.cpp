@@ -6,6 +6,7 @@
 #include "history/HistoryManagementWindow.h"
 #include "history/HistoryViewerWindow.h"
 #include "taxpayers/VersionWindow.h"
+#include "validation/VerificationWindow.h"
 
 namespace orlimet {
 
@@ -16,6 +17,7 @@ void installWindows(AppController& app)
     installHistoryViewer(app);
     installHistoryManagement(app);
     installBackupRestore(app);
+    installVerificationWindow(app);
 }
 
 } // namespace orlimet

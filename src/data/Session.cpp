@@ -11,6 +11,11 @@ Session::Session(const QString& programDir)
 {
 }
 
+Session::Session(const QString& programDir, const QString& dataFilePath, const Settings& settings)
+    : programDir_(programDir), settings_(settings), connection_(dataFilePath, settings_.databasePassword())
+{
+}
+
 QString Session::programFile(const QString& name) const
 {
     return QDir(programDir_).filePath(name);

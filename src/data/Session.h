@@ -11,6 +11,8 @@ class Session {
 public:
     // programDir: the folder the program runs from (tests pass a temporary one).
     explicit Session(const QString& programDir);
+    // A data file and settings named outright; programDir still finds the templates.
+    Session(const QString& programDir, const QString& dataFilePath, const Settings& settings);
 
     const QString& programDir() const { return programDir_; }
     // A file of the program folder, such as a template or a help file.

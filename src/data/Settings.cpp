@@ -16,6 +16,13 @@ Settings::Settings(const QString& programDir)
 {
 }
 
+Settings Settings::atPath(const QString& filePath)
+{
+    Settings s;
+    s.path_ = filePath;
+    return s;
+}
+
 QString Settings::databasePassword() const
 {
     QSettings s(path_, QSettings::IniFormat);

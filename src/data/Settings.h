@@ -8,6 +8,8 @@ namespace orlimet {
 class Settings {
 public:
     explicit Settings(const QString& programDir);
+    // The settings of a file named outright (a command-line tool beside another folder).
+    static Settings atPath(const QString& filePath);
 
     static QString fileName() { return QStringLiteral("orlimet.ini"); }
     static QString defaultDatabasePassword() { return QStringLiteral("qazmo"); }
@@ -22,6 +24,7 @@ public:
     bool writeDefaultsIfMissing() const;
 
 private:
+    Settings() = default;
     QString path_;
 };
 

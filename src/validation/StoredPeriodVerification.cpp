@@ -1,0 +1,58 @@
+#include "StoredPeriodVerification.h"
+
+#include "ValidationStore.h"
+
+#include "data/Lookups.h"
+#include "data/Session.h"
+#include "entry/ReportStore.h"
+#include "workbook/CellTransfer.h"
+#include "workbook/Workbook.h"
+#include "workbook/xlsx/XlsxReader.h"
+
+#include <QFileInfo>
+
+namespace orlimet {
+
+StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
+                                            const QString& seasonCode)
+{
+    ValidationStore store(session);
+    if (!store.userExists(session.currentUser))
+        throw VerificationError(QStringLiteral("没有用户“%1”").arg(session.currentUser));
+    QString industry;
+    if (!store.taxpayerIndustry(taxpayerCode, &industry))
+        throw VerificationError(
+            QStringLiteral("用户“%1”没有纳税人“%2”").arg(session.currentUser, taxpayerCode));
+    session.currentIndustryCode = industry;
+    const QString versionId = savedVersionOfPeriod(session, taxpayerCode, year, seasonCode);
+    if (versionId.isEmpty())
+        throw VerificationError(QStringLiteral("纳税人“%1”没有保存 %2 年第 %3 季的报表")
+                                    .arg(taxpayerCode, year, seasonCode));
+    const QString file = store.templateFileOf(versionId, industry);
+    const QString path = session.programFile(file);
+    if (file.isEmpty() || !QFileInfo::exists(path))
+        throw VerificationError(QStringLiteral("找不到此期报表版本的模板%1").arg(file.isEmpty() ? QString() : "“" + path + "”"));
+    Workbook workbook;
+    QString error;
+    if (!readXlsx(path, workbook, &error))
+        throw VerificationError(QStringLiteral("模板“%1”无法读取：%2").arg(path, error));
+    ReportStore reports(session);
+    for (const ReportStore::Header& h : reports.headersOfPeriod(taxpayerCode, year, seasonCode))
+        writeListToNamedSheet(workbook, h.sheetName, loadCellValueList(session, h.id));
+
+    StoredPeriodVerification out;
+    ValidateModel model(session);
+    model.nonNumericFound = [&out](const NonNumericValue& v) { out.rejected.push_back(v); };
+    script::PlainText forcedBox, advisoryBox;
+    script::ScriptEngine forcedEngine, advisoryEngine;
+    forcedEngine.AddObject(QStringLiteral("textWrongMes"), &forcedBox);
+    advisoryEngine.AddObject(QStringLiteral("textWrongMes"), &advisoryBox);
+    out.passed = model.runForcedRules(year, seasonCode, taxpayerCode, forcedBox, forcedEngine, workbook);
+    model.nonNumericFound = nullptr; // the advisory pass finds the same values again
+    model.runAdvisoryRules(year, seasonCode, taxpayerCode, advisoryBox, advisoryEngine, workbook);
+    out.forcedText = forcedBox.text();
+    out.advisoryText = advisoryBox.text();
+    return out;
+}
+
+} // namespace orlimet

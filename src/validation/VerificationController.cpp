@@ -1,0 +1,207 @@
+#include "VerificationController.h"
+
+#include "ValidationStore.h"
+
+#include "app/UiServices.h"
+#include "data/Lookups.h"
+#include "data/Session.h"
+#include "entry/ReportEntryContext.h"
+#include "workbook/Workbook.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace orlimet {
+
+namespace {
+
+const QString kChoosePeriodMessage = QStringLiteral("请选择所属期！");
+const QString kForcedPassedMessage = QStringLiteral("强制性验证通过！");
+const QString kVerifiedMessage = QStringLiteral("数据验证通过！");
+const QString kInputWrongMessage = QStringLiteral("数据输入有误！请查看校验信息");
+const QString kExportedMessage = QStringLiteral("成功导出校验信息");
+const QString kDiscardEditsQuestion =
+    QStringLiteral("报表中有尚未保存的修改。验证将载入已保存的数据，这些修改会丢失。是否继续？");
+
+} // namespace
+
+QString verificationReport(const QString& forcedText, const QString& advisoryText)
+{
+    const QString crLf = QStringLiteral("\r\n");
+    return QStringLiteral("强制性验证信息：") + crLf + forcedText + crLf + QStringLiteral("提示性验证信息：") + crLf
+        + advisoryText + crLf;
+}
+
+bool encodeGbk(const QString& text, QByteArray* out, QString* error)
+{
+    QStringEncoder encoder("GBK");
+    if (!encoder.isValid()) {
+        *error = QStringLiteral("本系统不支持 GBK 编码，无法写出校验信息。");
+        return false;
+    }
+    *out = encoder.encode(text);
+    if (!encoder.hasError())
+        return true;
+    // Find the first character that failed, one code point at a time.
+    for (int i = 0; i < text.size();) {
+        const int len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString piece = text.mid(i, len);
+        QStringEncoder one("GBK");
+        const QByteArray encoded = one.encode(piece); // encoding happens on conversion
+        Q_UNUSED(encoded);
+        if (one.hasError()) {
+            *error = QStringLiteral("校验信息中的字符“%1”（U+%2）无法以 GBK 编码保存，没有导出校验信息。")
+                         .arg(piece)
+                         .arg(QString::number(piece.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+            return false;
+        }
+        i += len;
+    }
+    *error = QStringLiteral("校验信息无法以 GBK 编码保存，没有导出校验信息。");
+    return false;
+}
+
+std::optional<MessageCell> messageLineCell(const QString& line, const Workbook& workbook)
+{
+    static const QRegularExpression cell(QStringLiteral("中 (\\d+)行([A-Z])列"));
+    for (auto it = cell.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString before = line.left(m.capturedStart());
+        // The longest sheet name that ends right before "中 ".
+        int sheet = 0;
+        int nameLength = 0;
+        for (int i = 1; i <= workbook.sheetCount(); ++i) {
+            const QString& name = workbook.sheet(i).name();
+            if (!name.isEmpty() && before.endsWith(name) && name.size() > nameLength) {
+                sheet = i;
+                nameLength = name.size();
+            }
+        }
+        if (sheet == 0)
+            continue;
+        const QString prefix = before.left(before.size() - nameLength);
+        if (prefix.endsWith(QStringLiteral("上年度 ")) || prefix.endsWith(QStringLiteral("上季度")))
+            continue;
+        const int row = m.captured(1).toInt();
+        const int column = columnNumberOf(m.captured(2));
+        if (row < 1 || column < 1)
+            continue;
+        return MessageCell{sheet, row, column};
+    }
+    return std::nullopt;
+}
+
+VerificationController::VerificationController(Session& session, UiServices& ui, ReportEntryContext& entry,
+                                               script::TextObject& forcedBox, script::TextObject& advisoryBox)
+    : session_(session), ui_(ui), entry_(entry), forcedBox_(forcedBox), advisoryBox_(advisoryBox), model_(session)
+{
+    model_.nonNumericFound = [this](const NonNumericValue& v) {
+        ui_.message(v.headerId);
+        ui_.message(v.row);
+        ui_.message(v.column);
+    };
+}
+
+void VerificationController::load()
+{
+    code_ = entry_.taxpayerCode();
+    try {
+        loadDateList();
+    } catch (const DataError& e) {
+        ui_.message(e.message());
+    }
+    forcedEngine_.AddObject(QStringLiteral("textWrongMes"), &forcedBox_);
+    advisoryEngine_.AddObject(QStringLiteral("textWrongMes"), &advisoryBox_);
+    forcedBox_.setText(QString());
+    advisoryBox_.setText(QString());
+}
+
+void VerificationController::loadDateList()
+{
+    periods_.clear();
+    ValidationStore store(session_);
+    for (const ValidationStore::StoredPeriod& p : store.headerPeriods(code_)) {
+        if (p.year.trimmed().isEmpty() || p.season.trimmed().isEmpty())
+            continue;
+        const QString text =
+            p.year + QStringLiteral("年") + seasonToMonthRange(session_, p.season) + QStringLiteral("月");
+        if (!periods_.contains(text))
+            periods_ << text;
+    }
+}
+
+void VerificationController::verify(const QString& currentItem, Trigger trigger)
+{
+    try {
+        doVerify(currentItem, trigger);
+    } catch (const DataError& e) {
+        ui_.message(e.message());
+    }
+}
+
+void VerificationController::doVerify(const QString& currentItem, Trigger trigger)
+{
+    advisoryBox_.setText(QString());
+    if (currentItem.isEmpty()) {
+        ui_.message(kChoosePeriodMessage);
+        return;
+    }
+    const QString year = currentItem.left(4);
+    const QString season = monthRangeToSeason(currentItem.mid(5, 3));
+    // Loading the stored period replaces the grid: edits not saved are asked about first.
+    if (entry_.hasUnsavedEdits()
+        && ui_.question(kDiscardEditsQuestion, UiServices::programTitle(), UiServices::Buttons::OkCancel,
+                        UiServices::Icon::Question)
+            != UiServices::Answer::Ok)
+        return;
+    const QString vid = savedVersionOfPeriod(session_, code_, year, season);
+    ui_.message(templateFileOfVersion(session_, vid));
+    // Label, template of the stored version, stored sheets, period boxes, drop-downs.
+    // Without a template for the stored version nothing is verified: the rules of
+    // whatever the grid held would be the wrong ones.
+    if (!entry_.showStoredPeriod(code_, year, season))
+        return;
+    const bool ok = model_.runForcedRules(year, season, code_, forcedBox_, forcedEngine_, entry_.workbook());
+    if (ok)
+        ui_.message(trigger == Trigger::Button ? kForcedPassedMessage : kVerifiedMessage);
+    else
+        ui_.message(kInputWrongMessage);
+    model_.runAdvisoryRules(year, season, code_, advisoryBox_, advisoryEngine_, entry_.workbook());
+}
+
+QString VerificationController::messageFilePath() const
+{
+    return QDir(session_.programDir()).filePath(code_ + QStringLiteral(".txt"));
+}
+
+void VerificationController::exportMessages()
+{
+    QByteArray bytes;
+    QString error;
+    if (!encodeGbk(verificationReport(forcedBox_.text(), advisoryBox_.text()), &bytes, &error)) {
+        ui_.message(error);
+        return;
+    }
+    const QString path = messageFilePath();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ui_.message(QStringLiteral("无法写入校验信息文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    ui_.message(kExportedMessage);
+}
+
+bool VerificationController::showMessageCell(const QString& line)
+{
+    Workbook& wb = entry_.workbook();
+    const std::optional<MessageCell> cell = messageLineCell(line, wb);
+    if (!cell)
+        return false;
+    wb.setActiveSheet(cell->sheet);
+    wb.setCurrentCell(cell->row, cell->column);
+    return true;
+}
+
+} // namespace orlimet

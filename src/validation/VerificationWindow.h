@@ -1,0 +1,58 @@
+#pragma once
+// The data verification window Form_Export: the stored periods of the taxpayer in
+// hand, verification by button or double-click, the forced and advisory message
+// boxes, and the export of the messages. Every command runs in VerificationController.
+// The window may also be created without being shown (the export borrows its forced
+// box and engine); load() registers the engines either way.
+#include "VerificationController.h"
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace orlimet {
+
+class AppController;
+class ReportEntryContext;
+class Session;
+class UiServices;
+
+class VerificationWindow : public QWidget {
+    Q_OBJECT
+public:
+    VerificationWindow(Session& session, UiServices& ui, ReportEntryContext& entry, QWidget* parent = nullptr);
+    ~VerificationWindow() override;
+
+    void load();
+    VerificationController& controller() { return controller_; }
+    script::TextObject& forcedBox() { return controller_.forcedBox(); }
+    script::ScriptEngine& forcedEngine() { return controller_.forcedEngine(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A multi-line box as the scripts see it: its Text with CR LF line ends.
+    class BoxText : public script::TextObject {
+    public:
+        QString text() const override;
+        void setText(const QString& text) override;
+        QPlainTextEdit* edit = nullptr;
+    };
+
+    void build();
+    void verify(VerificationController::Trigger trigger);
+
+    BoxText forcedText_;
+    BoxText advisoryText_;
+    VerificationController controller_;
+    QLabel* code_ = nullptr;
+    QListWidget* periods_ = nullptr;
+};
+
+// Plugs the window into the report entry window's "验证" button.
+void installVerificationWindow(AppController& app);
+
+} // namespace orlimet

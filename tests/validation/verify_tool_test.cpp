@@ -1,0 +1,124 @@
+// orlimet-tool verify on a stored period of a delivered template: the four parts of
+// the message file on standard output in UTF-8, rejected values on standard error,
+// and the exit codes.
+#include "../workbook/TestPrinters.h"
+#include "TestProgramFolder.h"
+
+#include "data/Session.h"
+#include "validation/ValidateModel.h"
+#include "validation/VerificationController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace orlimet;
+
+namespace {
+
+class VerifyToolTest : public ::testing::Test {
+protected:
+    VerifyToolTest() : session(folder.path())
+    {
+        EXPECT_TRUE(folder.copyFromProgramDir("report2007_1.xlsx"));
+        exec("INSERT INTO t_user_info (user_name, password, user_type) VALUES ('alice', 'x', '1')");
+        exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES ('110', '甲', 'alice', '1')");
+        session.currentUser = "alice";
+    }
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        const DbResult r = session.connection().exec(sql, params);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    }
+    QString store(const QString& sheet, int row, int col, const QString& value)
+    {
+        const DbResult h = session.connection().exec(
+            "INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, version, date_year, date_season, "
+            "create_time) VALUES ('alice', '110', ?, '2007', '2009', '4', 't')",
+            {sheet});
+        const QString id = QString::number(h.lastInsertId);
+        exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, ?, ?, ?)",
+             {id, row, col, value});
+        return id;
+    }
+    struct Run {
+        int exitCode = -1;
+        QByteArray out, err;
+    };
+    Run run(QStringList args)
+    {
+        session.connection().close();
+        QProcess p;
+        p.start(QStringLiteral(ORLIMET_TOOL), QStringList{"verify"} + args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+    QStringList standard(const QString& period = "2009-1-12", const QString& user = "alice",
+                         const QString& code = "110")
+    {
+        return {folder.dataFilePath(), "--user", user, "--taxpayer", code, "--period", period};
+    }
+
+    TestProgramFolder folder;
+    Session session;
+};
+
+TEST_F(VerifyToolTest, PassingPeriodPrintsTheFourPartsAndExitsZero)
+{
+    store("资产负债表", 12, 4, "-0.5");
+    const Run r = run(standard());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(r.out),
+              verificationReport(kAllPassedText, " 110 资产负债表中 12行D列的值：-0.5<0\r\n"));
+    EXPECT_TRUE(r.out.startsWith("\xe5\xbc\xba\xe5\x88\xb6\xe6\x80\xa7")); // 强制性 in UTF-8
+    EXPECT_TRUE(r.err.isEmpty());
+}
+
+TEST_F(VerifyToolTest, RejectedValuesGoToStandardErrorOnceAndTheExitIsOne)
+{
+    const QString id = store("经营信息表", 5, 3, "一百");
+    const Run r = run(standard());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(QString::fromUtf8(r.out), verificationReport(kNonNumericMessage, ""));
+    EXPECT_EQ(QString::fromUtf8(r.err), "数据不合法：表头" + id + " 第5行 第3列\n");
+}
+
+TEST_F(VerifyToolTest, WhatCannotBeVerifiedIsOneLineAndExitTwo)
+{
+    store("资产负债表", 12, 4, "1");
+    QFile(folder.filePath("other.ini")).open(QIODevice::WriteOnly);
+    {
+        QSettings wrong(folder.filePath("other.ini"), QSettings::IniFormat);
+        wrong.setValue("database/password", "not-the-password");
+    }
+    const struct {
+        const char* name;
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {"unknown user", standard("2009-1-12", "bob"), "bob"},
+        {"unknown taxpayer", standard("2009-1-12", "alice", "999"), "999"},
+        {"unknown period", standard("2010-1-3"), "2010"},
+        {"malformed period", standard("2009-1-1"), "2009-1-1"},
+        {"unreadable file", QStringList{folder.filePath("missing.mdb")} + standard().mid(1), "missing.mdb"},
+        {"wrong password", standard() + QStringList{"--settings", folder.filePath("other.ini")}, "encrypted"},
+        {"no arguments", QStringList{}, "用法"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    }
+    ASSERT_TRUE(QFile::remove(folder.filePath("report2007_1.xlsx")));
+    const Run r = run(standard());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains("report2007_1.xlsx")) << r.err.toStdString();
+}
+
+} // namespace
