@@ -3,6 +3,8 @@
 #include "AppController.h"
 #include "RestoreWindow.h"
 #include "entry/InstallReportEntry.h"
+#include "export/ExcelExportWindow.h"
+#include "export/SaveAsWindow.h"
 #include "history/HistoryManagementWindow.h"
 #include "history/HistoryViewerWindow.h"
 #include "taxpayers/VersionWindow.h"
@@ -18,6 +20,8 @@ void installWindows(AppController& app)
     installHistoryManagement(app);
     installBackupRestore(app);
     installVerificationWindow(app);
+    installExcelExportWindow(app);
+    installSaveAsWindow(app);
 }
 
 } // namespace orlimet
