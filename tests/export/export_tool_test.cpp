@@ -6,6 +6,8 @@
 #include "entry/ReportEntryWindow.h"
 #include "export/ExcelExportWindow.h"
 #include "export/ExportNames.h"
+#include "workbook/Workbook.h"
+#include "workbook/grid/F1Book.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -18,14 +20,14 @@ using namespace orlimet::testing;
 
 namespace {
 
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     QString out, err;
 };
 
 class ExportToolTest : public ProgramTest {
 protected:
-    Run tool(const QStringList& args)
+    ToolRun tool(const QStringList& args)
     {
         session.connection().close();
         QProcess p;
@@ -34,7 +36,7 @@ protected:
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
     }
-    Run exportTool(const QString& to, const QString& period = "2009-1-12", const QString& code = "110105123456789")
+    ToolRun exportTool(const QString& to, const QString& period = "2009-1-12", const QString& code = "110105123456789")
     {
         return tool({"export", folder.dataFilePath(), "--user", "alice", "--taxpayer", code, "--period", period,
                      "--to", to});
@@ -62,10 +64,11 @@ protected:
     }
     QString writeZip(const std::vector<ArchiveEntry>& entries)
     {
+        static int made = 0;
         QByteArray zip;
         QString error;
         EXPECT_TRUE(zipEntries(entries, &zip, &error));
-        const QString path = QDir(out.path()).filePath("foreign.zip");
+        const QString path = QDir(out.path()).filePath(QStringLiteral("foreign%1.zip").arg(++made));
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(zip);
@@ -82,14 +85,14 @@ TEST_F(ExportToolTest, WindowAndToolArchivesOpenAlikeOnTheReceivingSide)
     exportFromWindow(byWindow);
 
     const QString byTool = subfolder("tool");
-    const Run exported = exportTool(byTool);
+    const ToolRun exported = exportTool(byTool);
     ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
     EXPECT_EQ(exported.out, QDir(byTool).filePath(archive) + "\n");
     EXPECT_EQ(folderState(byTool).names, QStringList{archive});
 
     const QString settings = folder.filePath("orlimet.ini");
-    const Run fromWindow = tool({"open-archive", QDir(byWindow).filePath(archive), subfolder("w"), "--settings", settings});
-    const Run fromTool = tool({"open-archive", QDir(byTool).filePath(archive), subfolder("t"), "--settings", settings});
+    const ToolRun fromWindow = tool({"open-archive", QDir(byWindow).filePath(archive), subfolder("w"), "--settings", settings});
+    const ToolRun fromTool = tool({"open-archive", QDir(byTool).filePath(archive), subfolder("t"), "--settings", settings});
     ASSERT_EQ(fromWindow.exitCode, 0) << fromWindow.err.toStdString();
     ASSERT_EQ(fromTool.exitCode, 0) << fromTool.err.toStdString();
     EXPECT_EQ(fromTool.out, fromWindow.out);
@@ -111,7 +114,7 @@ TEST_F(ExportToolTest, WindowAndToolArchivesOpenAlikeOnTheReceivingSide)
     EXPECT_EQ(opened.readAll(), entries[0].bytes);
 
     // With another key the entries are no workbooks.
-    const Run wrongKey = tool({"open-archive", QDir(byTool).filePath(archive), subfolder("x")});
+    const ToolRun wrongKey = tool({"open-archive", QDir(byTool).filePath(archive), subfolder("x")});
     EXPECT_EQ(wrongKey.exitCode, 2);
     EXPECT_TRUE(wrongKey.err.contains("不是 .xls 工作簿")) << wrongKey.err.toStdString();
     EXPECT_TRUE(folderState(QDir(out.path()).filePath("x")).names.isEmpty());
@@ -123,7 +126,7 @@ TEST_F(ExportToolTest, AFailingForcedPassExitsOneAndWritesNothing)
     entry().grid().SheetCellEntry(entry().workbook().findSheet("资产负债表"), balanceRow(1), 3, "1");
     click("Cmd_Save");
     const QString to = subfolder("to");
-    const Run r = exportTool(to);
+    const ToolRun r = exportTool(to);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.contains("资产负债表")) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains("该表格数据验证没通过")) << r.err.toStdString();
@@ -135,7 +138,7 @@ TEST_F(ExportToolTest, ErrorsExitTwoWithOneLine)
     fillAndSave("2009", "1-12");
     const QString to = subfolder("to");
     const struct {
-        Run run;
+        ToolRun run;
         const char* says;
     } cases[] = {
         {exportTool(to, "2009-1-12", "999"), "没有纳税人"},
@@ -174,8 +177,8 @@ TEST_F(ExportToolTest, ForeignArchivesAreRefused)
          "文件名"},
     };
     for (const auto& c : cases) {
-        const QString dir = subfolder("into");
-        const Run r = tool({"open-archive", c.zip, dir});
+        const QString dir = subfolder("into" + QFileInfo(c.zip).baseName());
+        const ToolRun r = tool({"open-archive", c.zip, dir});
         EXPECT_EQ(r.exitCode, 2) << c.says;
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
         EXPECT_TRUE(folderState(dir).names.isEmpty()) << c.says;

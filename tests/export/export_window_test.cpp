@@ -26,6 +26,7 @@ protected:
     ExcelExportWindow* openExport()
     {
         click("cmd_export");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the previous one
         auto* w = qobject_cast<ExcelExportWindow*>(topLevel("Form_Excel"));
         EXPECT_NE(w, nullptr);
         return w;
@@ -57,7 +58,7 @@ TEST_F(ExportWindowTest, ControlsAndTheFolderChoice)
     ExcelExportWindow* w = openExport();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(QApplication::activeWindow(), w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     EXPECT_EQ(w->windowTitle(), "导出Excle");
     EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     auto* path = w->findChild<QLineEdit*>("text_import_path");

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace orlimet;
 using namespace orlimet::testing;
@@ -23,6 +24,7 @@ protected:
     QStringList saveTo(const QString& folder)
     {
         click("save_as");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the previous one
         auto* w = qobject_cast<SaveAsWindow*>(topLevel("save_as_form"));
         EXPECT_NE(w, nullptr);
         if (!w)
@@ -50,7 +52,7 @@ TEST_F(SaveAsWindowTest, Controls)
     QWidget* w = topLevel("save_as_form");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(QApplication::activeWindow(), w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     EXPECT_EQ(w->windowTitle(), "另存为EXCEL");
     EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "另  存  为：");
     EXPECT_FALSE(w->findChild<QLineEdit*>("text_import_path")->isEnabled());
