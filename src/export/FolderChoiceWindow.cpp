@@ -51,4 +51,15 @@ FolderChoiceWindow::FolderChoiceWindow(const QString& objectName, const QString&
     setFixedSize(sizeHint().expandedTo(QSize(520, 170)));
 }
 
+void FolderChoiceWindow::showEvent(QShowEvent* event)
+{
+    // Over the middle of the window it was opened from, not wherever the desktop puts it.
+    if (!placed_ && parentWidget()) {
+        placed_ = true;
+        const QWidget* owner = parentWidget()->window();
+        move(owner->mapToGlobal(owner->rect().center()) - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
 } // namespace orlimet

@@ -20,7 +20,11 @@ public:
     QPushButton* actionButton() const { return action_; } // Cmd_Export
     QPushButton* quitButton() const { return quit_; }     // b_quit
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool placed_ = false;
     QLineEdit* path_;
     QPushButton* choose_;
     QPushButton* action_;
