@@ -2,7 +2,8 @@
 // ZIP, the archive written whole; target under 30 ms), and as a process
 // (orlimet-tool export, data file and forced pass included) side by side with
 // LibreOffice's headless conversion of the same workbook to .xls, the route a user
-// without this program would take. The ratio should stay above 100. Without
+// without this program would take. The ratio should stay above 100; datafile_open_ms
+// shows how much of the tool's time is start-up and the data file's key derivation. Without
 // LibreOffice (CI) the comparison is skipped and says so.
 #include "data/Session.h"
 #include "data/UserAccounts.h"
@@ -135,6 +136,20 @@ double exportToolMs(const StoredProgramFolder& folder, const QString& to, QStrin
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Start, open of the encrypted data file (its key derivation) and one query: the part
+// of the tool's time that is not the export's.
+double dataFileOpenMs(const StoredProgramFolder& folder)
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(QStringLiteral(ORLIMET_TOOL),
+            {QStringLiteral("verify"), folder.dataFile, QStringLiteral("--user"), QStringLiteral("nobody"),
+             QStringLiteral("--taxpayer"), QStringLiteral("1"), QStringLiteral("--period"), QStringLiteral("2009-1-3")});
+    p.waitForFinished(60000);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 double libreOfficeMs(const QString& soffice, const QString& profile, const QString& xlsx, const QString& to)
 {
     QElapsedTimer t;
@@ -158,7 +173,7 @@ void BM_ExportToolAgainstLibreOffice(benchmark::State& state)
     QTemporaryDir profile;
     if (!soffice.isEmpty()) // the first start builds the profile; not what a user waits for each time
         libreOfficeMs(soffice, profile.path(), folder.workbookXlsx, out.path());
-    double toolTotal = 0, officeTotal = 0;
+    double toolTotal = 0, officeTotal = 0, openTotal = 0;
     int officeRuns = 0;
     for (auto _ : state) {
         QString error;
@@ -168,6 +183,7 @@ void BM_ExportToolAgainstLibreOffice(benchmark::State& state)
             return;
         }
         toolTotal += ms;
+        openTotal += dataFileOpenMs(folder);
         if (!soffice.isEmpty()) {
             officeTotal += libreOfficeMs(soffice, profile.path(), folder.workbookXlsx, out.path());
             ++officeRuns;
@@ -175,6 +191,7 @@ void BM_ExportToolAgainstLibreOffice(benchmark::State& state)
     }
     const double runs = double(state.iterations());
     state.counters["tool_ms"] = toolTotal / runs;
+    state.counters["datafile_open_ms"] = openTotal / runs;
     if (officeRuns > 0) {
         state.counters["libreoffice_ms"] = officeTotal / officeRuns;
         state.counters["ratio"] = (officeTotal / officeRuns) / (toolTotal / runs);

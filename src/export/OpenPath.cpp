@@ -8,12 +8,12 @@ namespace orlimet {
 
 QString browseForFolder(UiServices& ui, const QString& title)
 {
-    const QString chosen = ui.pickFolder(title.isEmpty() ? QStringLiteral("选择目录") : title);
+    // No folder of its own to start from: the user's home, as a desktop browser starts.
+    const QString chosen = ui.pickFolder(title.isEmpty() ? QStringLiteral("选择目录") : title, QDir::homePath());
     if (chosen.isEmpty())
         return QString();
-    QString path = QDir::toNativeSeparators(QDir::cleanPath(chosen));
     // cleanPath keeps the separator of a root and drops any other trailing one.
-    return path;
+    return QDir::toNativeSeparators(QDir::cleanPath(chosen));
 }
 
 } // namespace orlimet
