@@ -1,12 +1,14 @@
 // Saving a full report set of a delivered template and restoring a stored period, on a
 // data file holding only that taxpayer and on one holding 20 million stored cells
 // (200 taxpayers x 40 periods x 2,500 cells, built once and kept under /tmp).
-// Targets: save < 30 ms, restore < 60 ms, the large file within 1.5x of the small one.
+// Targets: save < 30 ms, restore < 60 ms, verifying the stored period (both passes with
+// the built-in checks) < 20 ms, the large file within 1.5x of the small one.
 #include "app/UiServices.h"
 #include "data/DataFileBuilder.h"
 #include "data/Session.h"
 #include "data/Settings.h"
 #include "entry/ReportEntryController.h"
+#include "validation/ValidateModel.h"
 #include "workbook/TemplateControl.h"
 #include "workbook/Workbook.h"
 
@@ -217,7 +219,29 @@ void BM_RestoreStoredPeriod(benchmark::State& state)
     state.SetLabel(state.range(0) ? "20M stored cells" : "one taxpayer");
 }
 
+// What "验证数据" does once the period is in the grid: the forced pass, then the advisory
+// pass with the negative-value and business-information checks.
+void BM_VerifyStoredPeriod(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0) != 0);
+    ValidateModel model(*f.session);
+    script::PlainText forcedBox, advisoryBox;
+    script::ScriptEngine forcedEngine, advisoryEngine;
+    forcedEngine.AddObject(QStringLiteral("textWrongMes"), &forcedBox);
+    advisoryEngine.AddObject(QStringLiteral("textWrongMes"), &advisoryBox);
+    const QString code = QStringLiteral("BENCH"), year = QStringLiteral("2030"), season = QStringLiteral("4");
+    for (auto _ : state) {
+        advisoryBox.setText(QString());
+        model.runForcedRules(year, season, code, forcedBox, forcedEngine, f.workbook);
+        model.runAdvisoryRules(year, season, code, advisoryBox, advisoryEngine, f.workbook);
+    }
+    state.SetLabel(state.range(0) ? "20M stored cells" : "one taxpayer");
+    if (forcedBox.text().contains(QStringLiteral("无法执行")) || forcedBox.text() == kNonNumericMessage)
+        state.SkipWithError("the rules did not run");
+}
+
 } // namespace
 
+BENCHMARK(BM_VerifyStoredPeriod)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveReportSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RestoreStoredPeriod)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -120,6 +120,10 @@ void VerificationWindow::build()
                             advisoryText_.edit, this));
     layout->addWidget(advisoryText_.edit, 1);
 
+    // Focus on the list would make its first row current, which looks chosen but is not.
+    verifyButton->setFocus();
+    setTabOrder(verifyButton, exportButton);
+
     connect(verifyButton, &QPushButton::clicked, this, [this] { verify(VerificationController::Trigger::Button); });
     connect(periods_, &QListWidget::itemDoubleClicked, this,
             [this] { verify(VerificationController::Trigger::DoubleClick); });
@@ -161,6 +165,8 @@ void installVerificationWindow(AppController& app)
         auto* window = new VerificationWindow(app.session(), app.ui(), entry, dynamic_cast<QWidget*>(&entry));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->load();
+        if (QWidget* owner = window->parentWidget())
+            window->move(owner->mapToGlobal(owner->rect().center()) - window->rect().center());
         return window;
     });
 }
