@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace orlimet;
 using namespace orlimet::testing;
@@ -120,8 +119,10 @@ TEST_F(DeliveryArchiveTest, AFailedRenameLeavesTheFolderAsItWas)
 TEST_F(DeliveryArchiveTest, AnUnwritableFolderLeavesItAsItWas)
 {
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    const bool privileged = ::access(QFile::encodeName(dir.path()).constData(), W_OK) == 0;
-    if (privileged) {
+    QFile probe(dir.filePath("probe"));
+    if (probe.open(QIODevice::WriteOnly)) { // an administrator writes anyway
+        probe.close();
+        probe.remove();
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         GTEST_SKIP() << "this user may write into read-only folders";
     }
