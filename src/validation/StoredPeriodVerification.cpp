@@ -14,8 +14,8 @@
 
 namespace orlimet {
 
-StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
-                                            const QString& seasonCode)
+void loadStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
+                      const QString& seasonCode, Workbook& workbook)
 {
     ValidationStore store(session);
     if (!store.userExists(session.currentUser))
@@ -33,13 +33,19 @@ StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& tax
     const QString path = session.programFile(file);
     if (file.isEmpty() || !QFileInfo::exists(path))
         throw VerificationError(QStringLiteral("找不到此期报表版本的模板%1").arg(file.isEmpty() ? QString() : "“" + path + "”"));
-    Workbook workbook;
     QString error;
     if (!readXlsx(path, workbook, &error))
         throw VerificationError(QStringLiteral("模板“%1”无法读取：%2").arg(path, error));
     ReportStore reports(session);
     for (const ReportStore::Header& h : reports.headersOfPeriod(taxpayerCode, ReportPeriod{year, seasonCode}))
         writeListToNamedSheet(workbook, h.sheetName, loadCellValueList(session, h.id));
+}
+
+StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
+                                            const QString& seasonCode)
+{
+    Workbook workbook;
+    loadStoredPeriod(session, taxpayerCode, year, seasonCode, workbook);
 
     StoredPeriodVerification out;
     ValidateModel model(session);

@@ -32,6 +32,13 @@ struct StoredPeriodVerification {
     std::vector<NonNumericValue> rejected; // each rejected value once
 };
 
+class Workbook;
+
+// The template of the period's stored version with the stored sheets restored into
+// it; sets session.currentIndustryCode. Throws as verifyStoredPeriod.
+void loadStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
+                      const QString& seasonCode, Workbook& workbook);
+
 // session.currentUser names the user. Throws VerificationError, or DataError when
 // the data file fails.
 StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,

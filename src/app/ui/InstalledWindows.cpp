@@ -7,6 +7,8 @@
 #include "history/ui/HistoryViewerWindow.h"
 #include "taxpayers/ui/VersionWindow.h"
 #include "validation/ui/VerificationWindow.h"
+#include "export/ui/ExcelExportWindow.h"
+#include "export/ui/SaveAsWindow.h"
 
 namespace orlimet {
 
@@ -18,6 +20,8 @@ void installWindows(AppController& app)
     installHistoryManagement(app);
     installBackupRestore(app);
     installVerificationWindow(app);
+    installExcelExportWindow(app);
+    installSaveAsWindow(app);
 }
 
 } // namespace orlimet

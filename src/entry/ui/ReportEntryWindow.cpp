@@ -328,6 +328,17 @@ void ReportEntryWindow::openWindow(const QString& buttonObjectName)
     }
 }
 
+QWidget* ReportEntryWindow::openedWindow(const QString& buttonObjectName) const
+{
+    const auto it = openWindows_.find(buttonObjectName);
+    return it == openWindows_.end() ? nullptr : it->second.data();
+}
+
+void ReportEntryWindow::keepOpenedWindow(const QString& buttonObjectName, QWidget* window)
+{
+    openWindows_[buttonObjectName] = window;
+}
+
 // ---- ReportEntryContext ----
 
 QString ReportEntryWindow::taxpayerCode() const { return controller_.fields().taxpayerCode; }

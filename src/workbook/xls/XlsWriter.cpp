@@ -85,7 +85,8 @@ XlsWriteResult fail(const QString& path, const QString& reason)
     return r;
 }
 
-XlsWriteResult write(const Workbook& wb, const Plan& plan, const QString& path)
+// The file's bytes in *file; path only names the file in messages.
+XlsWriteResult build(const Workbook& wb, const Plan& plan, const QString& path, QByteArray* file)
 {
     XlsWriteResult result;
     const StyleSheet styles(wb.styles());
@@ -162,15 +163,39 @@ XlsWriteResult write(const Workbook& wb, const Plan& plan, const QString& path)
         out.append(bodies[i]);
     }
 
-    QByteArray file;
     QString containerError;
-    if (!wrapInCompoundFile(out.data(), &file, &containerError))
-        return fail(path, containerError);
-
-    if (!replaceFile(path, file, &containerError))
+    if (!wrapInCompoundFile(out.data(), file, &containerError))
         return fail(path, containerError);
     result.ok = true;
     return result;
+}
+
+XlsWriteResult write(const Workbook& wb, const Plan& plan, const QString& path)
+{
+    QByteArray file;
+    XlsWriteResult result = build(wb, plan, path, &file);
+    QString error;
+    if (result.ok && !replaceFile(path, file, &error))
+        return fail(path, error);
+    return result;
+}
+
+Plan wholeWorkbookPlan(const Workbook& wb)
+{
+    Plan plan;
+    for (int n = 1; n <= wb.sheetCount(); ++n)
+        plan.sheets.push_back(n);
+    plan.activeTab = wb.isValidSheet(wb.activeSheet()) ? wb.activeSheet() - 1 : 0;
+    return plan;
+}
+
+Plan valuesOnlyPlan(int sheet)
+{
+    Plan plan;
+    plan.sheets.push_back(sheet);
+    plan.formulas = false;
+    plan.protection = false;
+    return plan;
 }
 
 } // namespace
@@ -179,22 +204,28 @@ XlsWriteResult writeXlsWorkbook(const Workbook& wb, const QString& path)
 {
     if (wb.sheetCount() == 0)
         return fail(path, QStringLiteral("工作簿中没有工作表"));
-    Plan plan;
-    for (int n = 1; n <= wb.sheetCount(); ++n)
-        plan.sheets.push_back(n);
-    plan.activeTab = wb.isValidSheet(wb.activeSheet()) ? wb.activeSheet() - 1 : 0;
-    return write(wb, plan, path);
+    return write(wb, wholeWorkbookPlan(wb), path);
 }
 
 XlsWriteResult writeXlsSheetValuesOnly(const Workbook& wb, int sheet, const QString& path)
 {
     if (!wb.isValidSheet(sheet))
         return fail(path, QStringLiteral("工作簿中没有第 %1 个工作表").arg(sheet));
-    Plan plan;
-    plan.sheets.push_back(sheet);
-    plan.formulas = false;
-    plan.protection = false;
-    return write(wb, plan, path);
+    return write(wb, valuesOnlyPlan(sheet), path);
+}
+
+XlsWriteResult xlsWorkbookBytes(const Workbook& wb, const QString& name, QByteArray* file)
+{
+    if (wb.sheetCount() == 0)
+        return fail(name, QStringLiteral("工作簿中没有工作表"));
+    return build(wb, wholeWorkbookPlan(wb), name, file);
+}
+
+XlsWriteResult xlsSheetValuesOnlyBytes(const Workbook& wb, int sheet, const QString& name, QByteArray* file)
+{
+    if (!wb.isValidSheet(sheet))
+        return fail(name, QStringLiteral("工作簿中没有第 %1 个工作表").arg(sheet));
+    return build(wb, valuesOnlyPlan(sheet), name, file);
 }
 
 } // namespace orlimet

@@ -1,5 +1,6 @@
 #pragma once
 // Writes a Workbook as an Excel 97-2003 workbook (.xls, BIFF8 in an OLE2 compound file).
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -31,5 +32,10 @@ XlsWriteResult writeXlsWorkbook(const Workbook& wb, const QString& path);
 // One sheet (1-based) alone under its tab name, every formula replaced by its value,
 // formats kept, protection removed.
 XlsWriteResult writeXlsSheetValuesOnly(const Workbook& wb, int sheet, const QString& path);
+
+// The same files built in memory, for callers that pack or scramble them before
+// anything reaches the disk; name only labels the file in error messages.
+XlsWriteResult xlsWorkbookBytes(const Workbook& wb, const QString& name, QByteArray* file);
+XlsWriteResult xlsSheetValuesOnlyBytes(const Workbook& wb, int sheet, const QString& name, QByteArray* file);
 
 } // namespace orlimet

@@ -1,0 +1,56 @@
+#include "SaveAsController.h"
+
+#include "ExportNames.h"
+#include "OpenPath.h"
+
+#include "common/UiServices.h"
+#include "data/Session.h"
+#include "entry/ReportEntryContext.h"
+#include "workbook/Workbook.h"
+#include "workbook/xls/XlsWriter.h"
+
+namespace orlimet {
+
+SaveAsController::SaveAsController(Session& session, UiServices& ui, ReportEntryContext& entry)
+    : session_(session), ui_(ui), entry_(entry)
+{
+}
+
+void SaveAsController::chooseFolder()
+{
+    folder_ = browseForFolder(ui_, QStringLiteral("打开一个目录"));
+}
+
+QString SaveAsController::save()
+{
+    if (folder_.isEmpty()) {
+        ui_.message(noFolderText());
+        return QString();
+    }
+    const QString name = saveAsFileName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText());
+    Workbook& wb = entry_.workbook();
+    wb.setActiveSheet(1);
+    if (wb.dropDownSelection(session_.statusDropDownId) == -1
+        || wb.dropDownSelection(session_.collectorDropDownId) == -1) {
+        ui_.message(dropDownsText());
+        return QString();
+    }
+    const QString problem = fileNameProblem(name);
+    if (!problem.isEmpty()) {
+        ui_.critical(QStringLiteral("无法另存：%1").arg(problem));
+        return QString();
+    }
+    const QString path = joinFolder(folder_, name);
+    // The writer replaces an older file only once the new one is complete.
+    const XlsWriteResult r = writeXlsWorkbook(wb, path);
+    if (!r.ok) {
+        ui_.critical(r.error);
+        return QString();
+    }
+    ui_.message(successText());
+    if (closeWindow)
+        closeWindow();
+    return path;
+}
+
+} // namespace orlimet

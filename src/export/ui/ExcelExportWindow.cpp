@@ -1,0 +1,57 @@
+#include "ExcelExportWindow.h"
+
+#include "app/ui/AppController.h"
+#include "validation/ui/VerificationWindow.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace orlimet {
+
+ExcelExportWindow::ExcelExportWindow(Session& session, UiServices& ui, ReportEntryContext& entry, QWidget* parent)
+    : FolderChoiceWindow(QStringLiteral("Form_Excel"), ExcelExportController::caption(),
+                         QStringLiteral("导  出  至："), QStringLiteral("导出"), parent),
+      controller_(session, ui, entry)
+{
+    controller_.closeWindow = [this] { close(); };
+    connect(chooseButton(), &QPushButton::clicked, this, [this] {
+        controller_.chooseFolder();
+        pathBox()->setText(controller_.folder());
+    });
+    connect(actionButton(), &QPushButton::clicked, this, [this] {
+        controller_.setFolder(pathBox()->text());
+        controller_.exportArchive();
+    });
+}
+
+ReportEntryWindow::WindowOpener excelExportOpener(Session& session, UiServices& ui)
+{
+    return [&session, &ui](ReportEntryContext& entry) -> QWidget* {
+        auto* entryWindow = dynamic_cast<ReportEntryWindow*>(&entry);
+        auto* window = new ExcelExportWindow(session, ui, entry, entryWindow);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->controller().borrowForcedPass = [&session, &ui, &entry, entryWindow]() -> ForcedPass {
+            const QString button = QStringLiteral("cmd_yanzheng");
+            auto* verification =
+                entryWindow ? qobject_cast<VerificationWindow*>(entryWindow->openedWindow(button)) : nullptr;
+            if (!verification) {
+                if (!entryWindow)
+                    return {};
+                verification = new VerificationWindow(session, ui, entry, entryWindow);
+                verification->setAttribute(Qt::WA_DeleteOnClose);
+                verification->load();
+                entryWindow->keepOpenedWindow(button, verification);
+            }
+            return {&verification->controller().model(), &verification->forcedBox(),
+                    &verification->forcedEngine()};
+        };
+        return window;
+    };
+}
+
+void installExcelExportWindow(AppController& app)
+{
+    ReportEntryWindow::setWindowOpener(QStringLiteral("cmd_export"), excelExportOpener(app.session(), app.ui()));
+}
+
+} // namespace orlimet

@@ -1,0 +1,151 @@
+// The delivery archive built from the delivered template: entries, their order and
+// content after unscrambling, and failures that leave the folder as it was.
+#include "ExportFixture.h"
+
+#include "export/DeliveryArchive.h"
+#include "export/ExportNames.h"
+#include "workbook/Workbook.h"
+#include "workbook/xlsx/XlsxReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace orlimet;
+using namespace orlimet::testing;
+
+namespace {
+
+class DeliveryArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(readXlsx(deliveredTemplate(), wb, &error)) << error.toStdString();
+        // Entries the formulas carry into totals, a text, a negative number.
+        wb.enter(2, 5, 3, "1000");
+        wb.enter(2, 6, 3, "250.5");
+        wb.enter(3, 4, 3, "8000");
+        wb.enter(4, 5, 3, "-12.25");
+        names = deliveryNames(dir.path(), "110105123456789", "2009", "2", "2007年版", "1");
+    }
+    void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    Workbook wb;
+    DeliveryNames names;
+};
+
+TEST_F(DeliveryArchiveTest, FourScrambledValuesOnlySheetsUnderTheirBareNamesInTableOrder)
+{
+    // An older archive of the same name is replaced whole, not appended to.
+    write(names.archivePath(), "an older archive that is no ZIP at all");
+    const DeliveryOutcome out = writeDeliveryArchive(wb, names, 0x5A);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(out.archivePath, names.archivePath());
+    EXPECT_EQ(folderState(dir.path()).names, QStringList{"110105123456789_2009_2_01_new_1.zip"});
+
+    // Scrambled as stored: no entry starts with the OLE2 signature.
+    const std::vector<ArchiveEntry> scrambled = archiveEntries(out.archivePath, 0);
+    ASSERT_EQ(scrambled.size(), 4u);
+    for (const ArchiveEntry& e : scrambled)
+        EXPECT_FALSE(e.bytes.startsWith("\xD0\xCF\x11\xE0")) << e.name.toStdString();
+
+    const std::vector<ArchiveEntry> entries = archiveEntries(out.archivePath, 0x5A);
+    ASSERT_EQ(entries.size(), 4u);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].name.toStdString());
+        EXPECT_EQ(entries[i].name, names.sheetFiles[i]);
+        EXPECT_EQ(entries[i].bytes.size(), scrambled[i].bytes.size());
+        const int sheet = wb.findSheet(exportSheets()[i].name);
+        ASSERT_GT(sheet, 0);
+        expectValuesOfSheet(readBackEntry(entries[i]), wb, sheet);
+    }
+    // A total computed from the entries arrives as its value.
+    const QJsonObject balance = test::sheetOf(readBackEntry(entries[0]), 0);
+    EXPECT_EQ(test::cellOf(balance, 16, 3)["value"].toDouble(), 1250.5);
+}
+
+TEST_F(DeliveryArchiveTest, FailuresNameTheFileAndLeaveTheFolderAsItWas)
+{
+    write(names.archivePath(), "the archive of an earlier export");
+    write(dir.filePath("other.txt"), "x");
+    const FolderState before = folderState(dir.path());
+
+    // A sheet of the table missing from the workbook.
+    Workbook missing;
+    QString error;
+    ASSERT_TRUE(readXlsx(deliveredTemplate(), missing, &error));
+    missing.sheet(missing.findSheet("利润表")).setName("利润表(旧)");
+    DeliveryOutcome out = writeDeliveryArchive(missing, names, 0x5A);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QDir::toNativeSeparators(names.sheetPath(2)))) << out.error.toStdString();
+    EXPECT_TRUE(out.error.contains("利润表")) << out.error.toStdString();
+    EXPECT_EQ(folderState(dir.path()), before);
+
+    // A typed period that would put a separator into the names.
+    out = writeDeliveryArchive(wb, deliveryNames(dir.path(), "T", "2009", "../1", "2007年版", "1"), 0x5A);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains("../1")) << out.error.toStdString();
+    EXPECT_EQ(folderState(dir.path()), before);
+
+    // A folder that does not exist.
+    const DeliveryNames nowhere = deliveryNames(dir.filePath("gone"), "T", "2009", "2", "2007年版", "1");
+    out = writeDeliveryArchive(wb, nowhere, 0x5A);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QDir::toNativeSeparators(nowhere.archivePath()))) << out.error.toStdString();
+    EXPECT_EQ(folderState(dir.path()), before);
+}
+
+TEST_F(DeliveryArchiveTest, AFailedRenameLeavesTheFolderAsItWas)
+{
+    // A folder under the archive's name: the finished temporary file cannot take its place.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(names.archiveFile));
+    const FolderState before = folderState(dir.path());
+    const DeliveryOutcome out = writeDeliveryArchive(wb, names, 0x5A);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.startsWith("无法写入文件“" + QDir::toNativeSeparators(names.archivePath()) + "”："))
+        << out.error.toStdString();
+    EXPECT_EQ(folderState(dir.path()), before);
+}
+
+TEST_F(DeliveryArchiveTest, AnUnwritableFolderLeavesItAsItWas)
+{
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    QFile probe(dir.filePath("probe"));
+    if (probe.open(QIODevice::WriteOnly)) { // an administrator writes anyway
+        probe.close();
+        probe.remove();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this user may write into read-only folders";
+    }
+    const DeliveryOutcome out = writeDeliveryArchive(wb, names, 0x5A);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains(QDir::toNativeSeparators(names.archivePath()))) << out.error.toStdString();
+    EXPECT_TRUE(folderState(dir.path()).names.isEmpty());
+}
+
+TEST(ArchiveReading, ForeignBytesAreNoZip)
+{
+    std::vector<ArchiveEntry> entries;
+    QString error;
+    EXPECT_FALSE(unzipEntries("PK\x03\x04 but nothing else", &entries, &error));
+    EXPECT_FALSE(error.isEmpty());
+    QByteArray zip;
+    ASSERT_TRUE(zipEntries({{"a.xls", "1"}, {"b.xls", "22"}}, &zip, &error)) << error.toStdString();
+    ASSERT_TRUE(unzipEntries(zip, &entries, &error)) << error.toStdString();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].name, "b.xls");
+    EXPECT_EQ(entries[1].bytes, "22");
+    EXPECT_FALSE(unzipEntries(zip, &entries, &error, 1)); // an entry above the size limit
+}
+
+} // namespace
