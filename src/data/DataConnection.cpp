@@ -1,5 +1,7 @@
 #include "DataConnection.h"
 
+#include "DataFileProblems.h"
+
 namespace orlimet {
 
 DataConnection::DataConnection(const QString& dataFilePath, const QString& key)
@@ -9,6 +11,13 @@ DataConnection::DataConnection(const QString& dataFilePath, const QString& key)
 
 bool DataConnection::openConnection(QString* error)
 {
+    db_.reset();
+    // The engine would key the file with nothing and answer "not an error".
+    if (key_.isEmpty()) {
+        if (error)
+            *error = emptyPasswordText();
+        return false;
+    }
     db_ = std::make_unique<Database>();
     if (!db_->open(path_, key_, error)) {
         db_.reset();
