@@ -38,7 +38,8 @@ bool ReadBudget::takeCell(QString* why)
 {
     if (++cells_ <= limits_.cells)
         return true;
-    *why = QStringLiteral("单元格过多（超过 %1 个）").arg(limits_.cells);
+    if (why)
+        *why = QStringLiteral("单元格过多（超过 %1 个）").arg(limits_.cells);
     return false;
 }
 
@@ -47,7 +48,8 @@ bool ReadBudget::takeColumns(qint64 count, QString* why)
     columns_ += std::max<qint64>(0, count);
     if (columns_ <= limits_.columnSpans)
         return true;
-    *why = QStringLiteral("列格式过多（<col> 元素共描述超过 %1 列）").arg(limits_.columnSpans);
+    if (why)
+        *why = QStringLiteral("列格式过多（<col> 元素共描述超过 %1 列）").arg(limits_.columnSpans);
     return false;
 }
 
