@@ -156,10 +156,10 @@ private:
 
 bool readXlsx(const QString& path, Workbook& workbook, QString* error)
 {
-    return readXlsx(path, workbook, error, xlsx::ReadLimits());
+    return readXlsxWithLimits(path, workbook, error, xlsx::ReadLimits());
 }
 
-bool readXlsx(const QString& path, Workbook& workbook, QString* error, const xlsx::ReadLimits& limits)
+bool readXlsxWithLimits(const QString& path, Workbook& workbook, QString* error, const xlsx::ReadLimits& limits)
 {
     QString message;
     Workbook scratch;

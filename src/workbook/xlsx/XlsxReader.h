@@ -19,6 +19,6 @@ struct ReadLimits;
 // A package that would cost more than the limits (inflated bytes, markup, cells,
 // column descriptions; each part parsed once) is refused in words.
 bool readXlsx(const QString& path, Workbook& workbook, QString* error);
-bool readXlsx(const QString& path, Workbook& workbook, QString* error, const xlsx::ReadLimits& limits);
+bool readXlsxWithLimits(const QString& path, Workbook& workbook, QString* error, const xlsx::ReadLimits& limits);
 
 } // namespace orlimet
