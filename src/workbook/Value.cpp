@@ -62,7 +62,7 @@ void stripTrailingZeros(QString& s)
 
 } // namespace
 
-QString generalNumberText(double d)
+QString numberText(double d)
 {
     if (!std::isfinite(d))
         return QStringLiteral("#NUM!");

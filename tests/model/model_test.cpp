@@ -23,7 +23,7 @@ TEST(TypedEntry, RecognisesNumbersAsAUserTypesThem)
     }
 }
 
-TEST(GeneralNumberText, FifteenDigitsNoGroupingExponentOutsideTheDecimalRange)
+TEST(NumberText, FifteenDigitsNoGroupingExponentOutsideTheDecimalRange)
 {
     const struct { double value; const char* text; } cases[] = {
         {1234.5, "1234.5"},
@@ -46,7 +46,7 @@ TEST(GeneralNumberText, FifteenDigitsNoGroupingExponentOutsideTheDecimalRange)
         {-0.0, "0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(generalNumberText(c.value), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(numberText(c.value), QString::fromLatin1(c.text)) << c.text;
 }
 
 TEST(Workbook, EntryAsTypedKeepsTextInTextFormattedCells)
