@@ -23,6 +23,27 @@ Value toNumberValue(const Value& v)
     return Value::error(ErrorValue::Value);
 }
 
+QString numberText(double d)
+{
+    const double a = std::fabs(d);
+    // Plain decimals read well up to here; beyond, spreadsheets switch to exponent form.
+    if (a != 0 && (a >= 1e15 || a < 1e-9)) {
+        QString s = QString::number(d, 'E', 14);
+        const int e = s.indexOf(QLatin1Char('E'));
+        QString mantissa = s.left(e);
+        if (mantissa.contains(QLatin1Char('.'))) {
+            while (mantissa.endsWith(QLatin1Char('0')))
+                mantissa.chop(1);
+            if (mantissa.endsWith(QLatin1Char('.')))
+                mantissa.chop(1);
+        }
+        const int exponent = s.mid(e + 1).toInt();
+        return mantissa + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+               + QString::number(std::abs(exponent)).rightJustified(2, QLatin1Char('0'));
+    }
+    return numberText(d);
+}
+
 Value toTextValue(const Value& v)
 {
     switch (v.type()) {

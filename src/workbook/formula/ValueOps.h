@@ -13,6 +13,8 @@ Value toTextValue(const Value& v);
 // other text is #VALUE!.
 Value toBooleanValue(const Value& v);
 
+// The general-format text of a number, as & and text functions use it.
+QString numberText(double d);
 
 // Equality within the last bits of a double, so 0.1+0.2 equals 0.3 as spreadsheets see it.
 bool approxEqual(double a, double b);
