@@ -142,7 +142,7 @@ double selectionSum(const Sheet& sheet, const std::vector<CellRange>& areas)
 
 QString selectionSumText(double sum, QChar decimalPoint)
 {
-    QString number = numberText(sum);
+    QString number = numberToText(sum);
     if (decimalPoint != QLatin1Char('.'))
         number.replace(QLatin1Char('.'), decimalPoint);
     return QStringLiteral("求和=") + number;

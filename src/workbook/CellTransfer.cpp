@@ -87,7 +87,7 @@ QString cellValueText(const Value& v)
 {
     switch (v.type()) {
     case Value::Type::Empty: return QString();
-    case Value::Type::Number: return numberText(v.asNumber());
+    case Value::Type::Number: return numberToText(v.asNumber());
     case Value::Type::Text: return v.asText();
     case Value::Type::Boolean: return v.asBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case Value::Type::Error: return errorValueText(v.asError());

@@ -62,7 +62,7 @@ void stripTrailingZeros(QString& s)
 
 } // namespace
 
-QString numberText(double d)
+QString numberToText(double d)
 {
     if (!std::isfinite(d))
         return QStringLiteral("#NUM!");

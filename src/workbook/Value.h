@@ -47,6 +47,6 @@ private:
 // sums, rule conditions and messages): at most 15 significant digits, no grouping,
 // no trailing zeros, exponent form from 1E+15 up and below 1E-04:
 // 1234.5, -0.001, 0.3, 1E+20, 1.23456789012346E+17, 1E-05.
-QString numberText(double d);
+QString numberToText(double d);
 
 } // namespace orlimet

@@ -46,7 +46,7 @@ TEST(NumberText, FifteenDigitsNoGroupingExponentOutsideTheDecimalRange)
         {-0.0, "0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(numberText(c.value), QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(numberToText(c.value), QString::fromLatin1(c.text)) << c.text;
 }
 
 TEST(Workbook, EntryAsTypedKeepsTextInTextFormattedCells)

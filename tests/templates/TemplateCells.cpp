@@ -36,7 +36,7 @@ QString storedText(const Workbook& wb, int sheet, int row, int col)
         return {};
     QString text;
     switch (c->value.type()) {
-    case Value::Type::Number: text = numberText(c->value.asNumber()); break;
+    case Value::Type::Number: text = numberToText(c->value.asNumber()); break;
     case Value::Type::Text: text = c->value.asText(); break;
     case Value::Type::Boolean: text = c->value.asBoolean() ? "TRUE" : "FALSE"; break;
     case Value::Type::Error: text = errorValueText(c->value.asError()); break;

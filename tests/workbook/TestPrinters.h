@@ -14,7 +14,7 @@ inline void PrintTo(const Value& v, std::ostream* os)
 {
     switch (v.type()) {
     case Value::Type::Empty: *os << "(empty)"; break;
-    case Value::Type::Number: *os << "number " << numberText(v.asNumber()).toStdString(); break;
+    case Value::Type::Number: *os << "number " << numberToText(v.asNumber()).toStdString(); break;
     case Value::Type::Text: *os << "text \"" << v.asText().toStdString() << '"'; break;
     case Value::Type::Boolean: *os << (v.asBoolean() ? "TRUE" : "FALSE"); break;
     case Value::Type::Error: *os << errorValueText(v.asError()).toStdString(); break;

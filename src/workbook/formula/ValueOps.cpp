@@ -41,7 +41,7 @@ QString numberText(double d)
         return mantissa + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                + QString::number(std::abs(exponent)).rightJustified(2, QLatin1Char('0'));
     }
-    return numberText(d);
+    return numberToText(d);
 }
 
 Value toTextValue(const Value& v)

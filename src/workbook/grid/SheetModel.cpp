@@ -71,8 +71,8 @@ QString SheetModel::entryText(int row, int col) const
     case Value::Type::Number: {
         const QString& fmt = wb_.styles().at(c->style).numberFormat;
         if (fmt.contains(QLatin1Char('%')) && !fmt.contains(QLatin1Char('"')))
-            return numberText(v.asNumber() * 100) + QLatin1Char('%');
-        return numberText(v.asNumber());
+            return numberToText(v.asNumber() * 100) + QLatin1Char('%');
+        return numberToText(v.asNumber());
     }
     }
     return QString();
