@@ -194,17 +194,15 @@ RuleBlock readRuleBlock(const Workbook& wb, int headerRow)
     if (header->right > 9)
         block.problems << QStringLiteral("%1 的规则单元格须在第 1 到 9 列：第 10 列起的单元格被忽略").arg(headerCell);
     const int lastColumn = std::min(header->right, 9);
-    // Rows past the used area hold no token: reading stops there. Columns are read
-    // up to 9 whatever the header says.
-    const UsedArea used = usedArea(wb.sheet(1));
-    CellRange read = *header;
-    read.left = read.right = 1;
-    const QString beyond = rangeBeyondLimits(read, used);
-    if (!beyond.isEmpty()) {
-        block.faults << QStringLiteral("%1 规则块的%2").arg(headerCell, beyond);
+    // Empty rule rows at the end are harmless, but a header past the .xls rows would
+    // have the reading walk a million rows: a fault, and reading stops there.
+    if (header->bottom > kXlsSheetRows) {
+        block.faults << QStringLiteral("%1 规则块的范围 %2:%3 超出 .xls 工作表的范围（%4 行）")
+                            .arg(headerCell, cellName(header->top, 1), cellName(header->bottom, 1))
+                            .arg(kXlsSheetRows);
         block.problems << block.faults.back();
     }
-    const int lastRow = std::min({header->bottom, used.rows, kXlsSheetRows});
+    const int lastRow = std::min(header->bottom, kXlsSheetRows);
     for (int r = header->top; r <= lastRow; ++r) {
         RuleRow row;
         row.row = r;

@@ -23,11 +23,9 @@ QString rangeBeyondLimits(const CellRange& r, const UsedArea& used)
     const QString name = xlsx::cellName(r.top, r.left) + QLatin1Char(':') + xlsx::cellName(r.bottom, r.right);
     if (r.bottom > kXlsSheetRows || r.right > kXlsSheetColumns)
         return QStringLiteral("范围 %1 超出 .xls 工作表的范围（%2 行、%3 列）").arg(name).arg(kXlsSheetRows).arg(kXlsSheetColumns);
-    if (r.bottom > used.rows || r.right > used.columns)
-        return QStringLiteral("范围 %1 超出工作表已使用的区域（到第 %2 行、第 %3 列）")
-            .arg(name, xlsx::cellName(std::max(1, used.rows), std::max(1, used.columns)))
-            .arg(used.rows)
-            .arg(used.columns);
+    // Rows only: input columns may hold no cell at all until the user types there.
+    if (r.bottom > used.rows)
+        return QStringLiteral("范围 %1 超出工作表已使用的行（最后一行为第 %2 行）").arg(name).arg(used.rows);
     return QString();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The bounds a template's control cells must keep. A range that reaches past the
-// cells the sheet uses, or past what an .xls sheet can hold (65,536 rows, 256
+// last row the sheet uses, or past what an .xls sheet can hold (65,536 rows, 256
 // columns), is a fault of the template: it would make saving build a list of billions
 // of cells. Such templates are refused with words naming the control cell.
 #include "Sheet.h"
@@ -26,7 +26,7 @@ struct UsedArea {
 
 UsedArea usedArea(const Sheet& sheet);
 
-// Empty when the range lies within the used area and the .xls limits; otherwise what
+// Empty when the range lies within the used rows and the .xls limits; otherwise what
 // is wrong, naming the range ("A1:XFD1048576").
 QString rangeBeyondLimits(const CellRange& range, const UsedArea& used);
 
