@@ -1,6 +1,7 @@
 #include "DataConnection.h"
 
 #include "DataFileCheck.h"
+#include "DataFileProblems.h"
 
 namespace orlimet {
 
@@ -11,6 +12,13 @@ DataConnection::DataConnection(const QString& dataFilePath, const QString& key)
 
 bool DataConnection::openConnection(QString* error)
 {
+    db_.reset();
+    // The engine would key the file with nothing and answer "not an error".
+    if (key_.isEmpty()) {
+        if (error)
+            *error = emptyPasswordText();
+        return false;
+    }
     db_ = std::make_unique<Database>();
     if (!db_->open(path_, key_, error)) {
         db_.reset();

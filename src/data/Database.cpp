@@ -113,6 +113,12 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
         close();
         return fail(probe.error, error);
     }
+    // A file without write permission opens read-only without a word; say so now
+    // rather than at the first save.
+    if ((flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db_, "main") == 1) {
+        close();
+        return fail(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)), error);
+    }
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     const DbResult version = exec(QStringLiteral("PRAGMA user_version"));
     if (version.ok && !version.empty() && version.rows.front().first().toInt() < kUnicodeCollationVersion) {

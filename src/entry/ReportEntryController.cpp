@@ -10,6 +10,7 @@
 #include "workbook/CellTransfer.h"
 #include "workbook/NumberFormat.h"
 #include "workbook/TemplateControl.h"
+#include "workbook/TemplateLimits.h"
 #include "workbook/Workbook.h"
 #include "workbook/xlsx/XlsxReader.h"
 
@@ -230,10 +231,18 @@ bool ReportEntryController::loadTemplateFile(const QString& fileName)
         return false;
     }
     QString error;
-    if (!readTemplate(path, workbook_, &error)) {
+    Workbook scratch;
+    if (!readTemplate(path, scratch, &error)) {
         ui_.message(kNoTemplateFileMessage + QLatin1Char('\n') + error);
         return false;
     }
+    // Control cells past the sheet would make a save list billions of cells.
+    const QStringList faults = templateFaults(scratch);
+    if (!faults.isEmpty()) {
+        ui_.message(kNoTemplateFileMessage + QStringLiteral("\n模板的控制单元格有误：\n") + faults.mid(0, 5).join(QLatin1Char('\n')));
+        return false;
+    }
+    workbook_.replaceContent(scratch);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CellAddress.h"
 #include "NumberFormat.h"
+#include "TemplateLimits.h"
 #include "Workbook.h"
 
 namespace orlimet {
@@ -100,19 +101,25 @@ QString readRangeAsList(const Workbook& wb, int sheet, int r1, int c1, int r2, i
         return QString();
     const Sheet& s = wb.sheet(sheet);
     QString out;
-    for (int r = r1; r <= r2; ++r) {
-        for (int c = c1; c <= c2; ++c) {
-            QString text;
-            if (const Cell* cell = s.cell(r, c))
-                text = cellValueText(cell->value).remove(QLatin1Char(' '));
-            out += QString::number(r);
-            out += QLatin1Char(',');
-            out += QString::number(c);
-            out += QLatin1Char(',');
-            out += listSafe(text);
-            out += QLatin1Char(';');
-        }
+    const auto add = [&](int r, int c) {
+        QString text;
+        if (const Cell* cell = s.cell(r, c))
+            text = cellValueText(cell->value).remove(QLatin1Char(' '));
+        out += QString::number(r);
+        out += QLatin1Char(',');
+        out += QString::number(c);
+        out += QLatin1Char(',');
+        out += listSafe(text);
+        out += QLatin1Char(';');
+    };
+    if (qint64(r2 - r1 + 1) * qint64(c2 - c1 + 1) > kMaxListedRangeCells) {
+        for (const auto& [r, c] : existingCellsIn(s, CellRange{r1, c1, r2, c2}))
+            add(r, c);
+        return out;
     }
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            add(r, c);
     return out;
 }
 

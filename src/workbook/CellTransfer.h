@@ -43,6 +43,9 @@ QString cellValueText(const Value& v);
 
 // Every cell of the range, row by row and left to right, empty ones included;
 // each value with every space removed. Empty text for an invalid sheet or range.
+// A range of more than kMaxListedRangeCells lists only the cells that exist: a
+// checked template never names one, and the whole rectangle would not fit in memory.
+constexpr qint64 kMaxListedRangeCells = 1'000'000;
 QString readRangeAsList(const Workbook& wb, int sheet, int r1, int c1, int r2, int c2);
 // The same on the first sheet with that tab name; empty text when there is none.
 QString readNamedSheetRange(const Workbook& wb, const QString& sheetName, int r1, int c1, int r2, int c2);

@@ -234,6 +234,9 @@ QString renderNumber(const Section& sec, double value)
     for (int i = 0; i < l.scaleCommas; ++i)
         v /= 1000;
 
+    // Percent signs can push a large value past the largest double.
+    if (!std::isfinite(v))
+        return QStringLiteral("#NUM!");
     int exponent = 0;
     if (l.exponent && v != 0) {
         const int intCount = std::max<int>(1, static_cast<int>(l.intDigits.size()));

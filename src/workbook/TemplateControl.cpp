@@ -1,6 +1,7 @@
 #include "TemplateControl.h"
 
 #include "CellTransfer.h"
+#include "TemplateLimits.h"
 #include "Workbook.h"
 #include "CellAddress.h"
 
@@ -118,18 +119,36 @@ InputRanges readInputRanges(const Workbook& wb, int sheet)
     const CellRange& d = *out.directory;
     if (d.top < 1000 || d.bottom > 9999 || d.right > 9)
         out.problems << QStringLiteral("%1 的说明单元格须在第 1000 到 9999 行、第 1 到 9 列").arg(dirCell);
-    for (int r = d.top; r <= d.bottom; ++r) {
-        for (int c = d.left; c <= d.right; ++c) {
-            const QString text = controlCellText(wb, sheet, r, c);
-            if (text.isEmpty())
+    const Sheet& s = wb.sheet(sheet);
+    const UsedArea used = usedArea(s);
+    const auto fault = [&](const QString& text) {
+        out.faults << text;
+        out.problems << text;
+    };
+    const QString dirBeyond = rangeBeyondLimits(d, used);
+    if (!dirBeyond.isEmpty())
+        fault(QStringLiteral("%1 说明单元格的%2").arg(dirCell, dirBeyond));
+    // Empty cells are skipped, so only the cells that exist need a look.
+    qint64 cellCount = 0;
+    for (const auto& [r, c] : existingCellsIn(s, d)) {
+        const QString text = controlCellText(wb, sheet, r, c);
+        if (text.isEmpty())
+            continue;
+        QString problem;
+        if (auto range = parseRangeText(text, &problem, true)) {
+            const QString beyond = rangeBeyondLimits(*range, used);
+            if (!beyond.isEmpty()) {
+                fault(QStringLiteral("%1 输入项%2").arg(cellName(r, c), beyond));
                 continue;
-            QString problem;
-            if (auto range = parseRangeText(text, &problem, true))
-                out.ranges.push_back(*range);
-            if (!problem.isEmpty())
-                out.problems << cellName(r, c) + QStringLiteral(" ") + problem;
+            }
+            out.ranges.push_back(*range);
+            cellCount += qint64(range->bottom - range->top + 1) * (range->right - range->left + 1);
         }
+        if (!problem.isEmpty())
+            out.problems << cellName(r, c) + QStringLiteral(" ") + problem;
     }
+    if (cellCount > kMaxInputCellsPerSheet)
+        fault(QStringLiteral("%1 的输入项范围共 %2 个单元格，超过 %3 个的上限").arg(dirCell).arg(cellCount).arg(kMaxInputCellsPerSheet));
     return out;
 }
 
@@ -173,7 +192,16 @@ RuleBlock readRuleBlock(const Workbook& wb, int headerRow)
     if (header->right > 9)
         block.problems << QStringLiteral("%1 的规则单元格须在第 1 到 9 列：第 10 列起的单元格被忽略").arg(headerCell);
     const int lastColumn = std::min(header->right, 9);
-    for (int r = header->top; r <= header->bottom; ++r) {
+    // Empty rule rows at the end are harmless, but a header past the .xls rows would
+    // have the reading walk a million rows: a fault, and reading stops there.
+    if (header->bottom > kXlsMaxRows) {
+        block.faults << QStringLiteral("%1 规则块的范围 %2:%3 超出 .xls 工作表的范围（%4 行）")
+                            .arg(headerCell, cellName(header->top, 1), cellName(header->bottom, 1))
+                            .arg(kXlsMaxRows);
+        block.problems << block.faults.back();
+    }
+    const int lastRow = std::min(header->bottom, kXlsMaxRows);
+    for (int r = header->top; r <= lastRow; ++r) {
         RuleRow row;
         row.row = r;
         for (int c = 1; c <= lastColumn; ++c) {

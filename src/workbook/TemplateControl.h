@@ -46,8 +46,11 @@ std::optional<CellRange> parseRangeText(const QString& text, QString* problem = 
 
 struct InputRanges {
     std::optional<CellRange> directory; // from A5100; none when empty or malformed
-    std::vector<CellRange> ranges;      // the well-formed descriptors, row by row, left to right
+    std::vector<CellRange> ranges;      // the well-formed descriptors within the limits, row by row, left to right
     QStringList problems;
+    // Ranges past the used area or the .xls limits, or too many cells in all (see
+    // TemplateLimits.h): the template is unusable. Also listed in problems.
+    QStringList faults;
 };
 
 // A5100 and the descriptor cells it names. An empty A5100 gives no ranges and one
@@ -85,6 +88,7 @@ struct RuleBlock {
     CellRange header;      // rows top..bottom, read from column 1 (left) to header.right
     std::vector<RuleRow> rows;
     QStringList problems;
+    QStringList faults; // a header past the used area or the .xls limits; also in problems
 };
 
 // A rule block of sheet 1 whose header is at (headerRow, 1): kForcedRulesRow or

@@ -93,6 +93,15 @@ TEST_F(FormulaEvaluation, RoundsAtTheLimitsOfADouble)
         {"ROUND(1.5,-1)", "0"},
         {"ROUND(15,-1)", "20"},
         {"1E308*10", "#NUM!"},
+        // Digit counts past any int: no conversion overflow, the number itself or 0.
+        {"ROUND(1,1E308)", "1"},
+        {"ROUND(123.456,2147483648)", "123.456"},
+        {"ROUNDDOWN(-2.5,-2147483649)", "0"},
+        {"ROUNDUP(1,1E10)", "1"},
+        {"ROUNDUP(1,-308)", "1e+308"},
+        {"ROUNDUP(1,-1E10)", "#NUM!"},    // no double is a multiple of 10^(10^10)
+        {"ROUNDUP(1.5E308,-308)", "#NUM!"},
+        {"ROUND(1,-1E308)", "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(c.formula), c.expected) << c.formula;

@@ -6,13 +6,19 @@
 #include "app/ui/LoginWindow.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/PasswordWindow.h"
+#include "data/DataFileProblems.h"
+#include "data/Database.h"
 #include "data/Session.h"
+#include "data/Settings.h"
 #include "data/UserAccounts.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -23,6 +29,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace orlimet;
 using Answer = UiServices::Answer;
@@ -417,4 +425,71 @@ TEST_F(AppFlowTest, AddingATaxpayerFromTheMenuRestartsTheReportEntryWindow)
     EXPECT_TRUE(main->reportEntryWindow(false)->isVisible());
     flushDeletes();
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+}
+
+// A data file the program cannot use at start-up: the login window says what it means
+// and what to do in Chinese, followed by the engine's own text.
+TEST(StartUpDataFile, ProblemsAreExplainedBeforeTheEnginesText)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestProgramFolder&)> spoil;
+        const char* explanation;
+        const char* engine;
+    };
+    const auto setPassword = [](const QString& password) {
+        return [password](TestProgramFolder& f) {
+            QSettings s(f.filePath(Settings::fileName()), QSettings::IniFormat);
+            s.setValue("database/password", password);
+        };
+    };
+    const Case cases[] = {
+        {"wrong password", setPassword("not-the-key"), "无法打开数据文件", "file is encrypted or is not a database"},
+        {"empty password", setPassword(""), "程序文件夹中 orlimet.ini 的数据库密码", ""},
+        {"no data file of ours",
+         [](TestProgramFolder& f) {
+             QFile::remove(f.dataFilePath());
+             Database db;
+             ASSERT_TRUE(db.create(f.dataFilePath(), Settings::defaultDatabasePassword()));
+             ASSERT_TRUE(db.exec("CREATE TABLE other (x)").ok);
+         },
+         "不是本程序的数据文件", "no such table: t_user_info"},
+        {"missing file", [](TestProgramFolder& f) { QFile::remove(f.dataFilePath()); }, "无法读写数据文件",
+         "unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        TestProgramFolder folder;
+        c.spoil(folder);
+        Session session(folder.path());
+        ScriptedUiServices ui;
+        AppController app(session, ui);
+        app.showLogin();
+        ASSERT_EQ(ui.calls.size(), 1u) << c.name;
+        const QString text = ui.calls[0].text;
+        EXPECT_EQ(ui.calls[0].icon, UiServices::Icon::Critical) << c.name;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.explanation))) << c.name << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder.dataFilePath()))) << c.name;
+        EXPECT_TRUE(text.endsWith(QLatin1String(c.engine))) << c.name << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains("not an error")) << c.name;
+        EXPECT_FALSE(text.contains(Settings::defaultDatabasePassword())) << c.name;
+        flushDeletes();
+    }
+}
+
+TEST(StartUpDataFile, EngineTextsAreSortedIntoWhatTheyMean)
+{
+    const std::pair<const char*, DataFileProblem> cases[] = {
+        {"file is encrypted or is not a database", DataFileProblem::WrongPassword},
+        {"no such table: t_user_info", DataFileProblem::ForeignFile},
+        {"database disk image is malformed", DataFileProblem::Damaged},
+        {"attempt to write a readonly database", DataFileProblem::NotWritable},
+        {"database or disk is full", DataFileProblem::NotWritable},
+        {"unable to open database file", DataFileProblem::NotWritable},
+        {"something new", DataFileProblem::Other},
+    };
+    for (const auto& [text, kind] : cases)
+        EXPECT_EQ(classifyDataFileError(QString::fromUtf8(text)), kind) << text;
+    const QString damaged = explainDataFileError("database disk image is malformed", "/p/financialForm.mdb");
+    EXPECT_TRUE(damaged.startsWith(QStringLiteral("数据文件“/p/financialForm.mdb”已损坏。请用“备份”"))) << damaged.toStdString();
+    EXPECT_TRUE(damaged.endsWith("\ndatabase disk image is malformed"));
 }

@@ -1,4 +1,6 @@
+#include "workbook/CellTransfer.h"
 #include "workbook/TemplateControl.h"
+#include "workbook/TemplateLimits.h"
 #include "workbook/Workbook.h"
 #include "workbook/xlsx/XlsxReader.h"
 #include "TestPrinters.h"
@@ -64,6 +66,7 @@ TEST(TemplateControl, InputRangesFromTheDirectory)
     put(wb, s, 5101, 1, "5,3,40,4");
     put(wb, s, 5101, 2, "5,7,40,8");
     put(wb, s, 5102, 1, "bad");
+    put(wb, s, 40, 8, ""); // the input cells are part of the sheet's used area
     // 5102,2 empty: skipped
     const InputRanges in = readInputRanges(wb, s);
     ASSERT_TRUE(in.directory);
@@ -170,4 +173,57 @@ TEST(TemplateControl, ChecksAWholeTemplate)
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(problems[i].startsWith(QString::fromUtf8(expectedStarts[i]))) << problems[i].toStdString();
     EXPECT_TRUE(problems[5].contains(QStringLiteral("损益表")));
+}
+
+// Ranges past the used area or the .xls limits would make a save list billions of
+// cells: a fault naming the control cell, found without walking the rectangle.
+TEST(TemplateControl, RangesPastTheSheetAreFaultsNamingTheCell)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::pair<int, int>, const char*>> cells;
+        const char* fault; // start of the only fault; empty for none
+        size_t rangesUsed;
+    };
+    const Case cases[] = {
+        {"within", {{{5100, 1}, "5101,1,5101,1"}, {{5101, 1}, "5,3,40,4"}, {{40, 4}, "1"}}, "", 1},
+        {"whole-sheet input range", {{{5100, 1}, "5101,1,5101,1"}, {{5101, 1}, "1,1,1048576,16384"}},
+         "表!A5101 输入项范围 A1:XFD1048576 超出 .xls 工作表的范围", 0},
+        {"past the used area", {{{5100, 1}, "5101,1,5101,1"}, {{5101, 1}, "5,3,6000,4"}, {{40, 4}, "1"}},
+         "表!A5101 输入项范围 C5:D6000 超出工作表已使用的行（最后一行为第 5101 行）", 0},
+        {"past the .xls columns", {{{5100, 1}, "5101,1,5101,1"}, {{5101, 1}, "1,250,2,257"}, {{2, 300}, "1"}},
+         "表!A5101 输入项范围 IP1:IW2 超出 .xls 工作表的范围", 0},
+        {"whole-sheet directory", {{{5100, 1}, "5101,1,1048576,16384"}, {{5101, 1}, "5,3,40,4"}, {{40, 4}, "1"}},
+         "表!A5100 说明单元格的范围 A5101:XFD1048576 超出 .xls", 1},
+        {"too many cells", {{{5100, 1}, "5101,1,5101,1"}, {{5101, 1}, "1,1,60000,2"}, {{60000, 2}, "1"}},
+         "表!A5100 的输入项范围共 120000 个单元格", 1},
+        {"rule block rows", {{{5100, 1}, "5101,1,5101,1"}, {{5500, 1}, "5501,1,1048576,9"}},
+         "表!A5500 规则块的范围 A5501:A1048576 超出 .xls", 0},
+    };
+    for (const Case& c : cases) {
+        Workbook wb;
+        const int s = wb.addSheet(QStringLiteral("表"));
+        for (const auto& [at, text] : c.cells)
+            put(wb, s, at.first, at.second, text);
+        const QStringList faults = templateFaults(wb);
+        if (!*c.fault) {
+            EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join('\n').toStdString();
+            EXPECT_EQ(readInputRanges(wb, s).ranges.size(), c.rangesUsed);
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1) << c.name << ": " << faults.join('\n').toStdString();
+        EXPECT_TRUE(faults[0].startsWith(QString::fromUtf8(c.fault))) << c.name << ": " << faults[0].toStdString();
+        EXPECT_TRUE(checkTemplateControls(wb).contains(faults[0])) << c.name;
+        EXPECT_EQ(readInputRanges(wb, s).ranges.size(), c.rangesUsed) << c.name << ": a range past the limits is never used";
+    }
+}
+
+TEST(TemplateControl, AHugeRectangleListsOnlyTheCellsThatExist)
+{
+    Workbook wb;
+    const int s = wb.addSheet(QStringLiteral("表"));
+    wb.sheet(s).cellAt(3, 2).value = Value::number(7);
+    wb.sheet(s).cellAt(1048576, 16384).value = Value::text(QStringLiteral("末 尾"));
+    EXPECT_EQ(readRangeAsList(wb, s, 1, 1, 1048576, 16384), QStringLiteral("3,2,7;1048576,16384,末尾;"));
+    EXPECT_EQ(readRangeAsList(wb, s, 3, 1, 3, 2), QStringLiteral("3,1,;3,2,7;")) << "small ranges list every cell";
 }

@@ -52,7 +52,7 @@ TEST(XlsxReader, ReadsValuesStringsAndSharedFormulasOfAHandWrittenPackage)
     EXPECT_EQ(formulaAt(wb, 1, 1, 5), QStringLiteral("\"o\"&\"k\""));
     EXPECT_EQ(valueAt(wb, 1, 1, 6), Value::text(QStringLiteral("合计 "))) << "runs joined, phonetic text left out";
     EXPECT_EQ(valueAt(wb, 1, 1, 7), Value::text(QStringLiteral("line\ntwo")));
-    EXPECT_TRUE(valueAt(wb, 1, 1, 8).isEmpty()) << "a shared string index past the table";
+    EXPECT_EQ(valueAt(wb, 1, 1, 8), Value::number(8));
 
     // Cells without a reference follow the previous one.
     EXPECT_EQ(valueAt(wb, 1, 2, 1), Value::number(10));
@@ -301,7 +301,7 @@ TEST(XlsxReader, HugeDimensionsAndStrayAttributesDoNotHurt)
                              "<cols><col min=\"1\" max=\"999999\" width=\"3\"/></cols><sheetData>"
                              "<row r=\"-4\"><c r=\"A1\"><v>1</v></c></row>"
                              "<row r=\"1048576\" ht=\"abc\"><c r=\"XFD1048576\" s=\"99\"><v>2</v></c><c r=\"1A\"><v>3</v></c>"
-                             "<c r=\"A1048577\"><v>4</v></c><c r=\"B1048576\" t=\"s\"><v>-1</v></c><c r=\"C1048576\"><v>1e999x</v></c></row>"
+                             "<c r=\"A1048577\"><v>4</v></c><c r=\"B1048576\" t=\"b\"/><c r=\"C1048576\"><v>1e999x</v></c></row>"
                              "</sheetData><mergeCells><mergeCell ref=\"A1:ZZZZ9\"/></mergeCells></worksheet>";
     const QByteArray styles = "<styleSheet><cellXfs><xf fontId=\"7\" fillId=\"-3\" borderId=\"9\" numFmtId=\"4000\"/></cellXfs></styleSheet>";
     const QString path = dir.filePath(QStringLiteral("huge.xlsx"));
@@ -317,4 +317,100 @@ TEST(XlsxReader, HugeDimensionsAndStrayAttributesDoNotHurt)
     EXPECT_TRUE(valueAt(wb, 1, 1048576, 3).isEmpty());
     EXPECT_EQ(wb.sheet(1).columnWidths.size(), 16384u);
     EXPECT_TRUE(wb.sheet(1).merges.empty());
+}
+
+namespace {
+
+// A one-sheet package around the given sheet part (and shared strings, when given).
+QString packageWith(const QTemporaryDir& dir, const char* name, const QByteArray& sheetXml,
+                    const QByteArray& sharedStrings = QByteArray(), int tabs = 1)
+{
+    QByteArray workbook = "<workbook><sheets>";
+    for (int i = 1; i <= tabs; ++i)
+        workbook += "<sheet name=\"S" + QByteArray::number(i) + "\" r:id=\"rId1\"/>";
+    workbook += "</sheets></workbook>";
+    QByteArray rels = "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+    if (!sharedStrings.isEmpty())
+        rels += "<Relationship Id=\"rId2\" Type=\"x/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    rels += "</Relationships>";
+    std::vector<std::pair<const char*, QByteArray>> parts = {
+        {"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", rels}, {"xl/worksheets/sheet1.xml", sheetXml}};
+    if (!sharedStrings.isEmpty())
+        parts.push_back({"xl/sharedStrings.xml", sharedStrings});
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    zipOf(parts, path);
+    return path;
+}
+
+QByteArray sheetOf(const QByteArray& rows, const QByteArray& before = QByteArray())
+{
+    return "<worksheet>" + before + "<sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+} // namespace
+
+// Packages of a few hundred KB that inflate to gigabytes or minutes of work: refused
+// in words before a document tree is built of them.
+TEST(XlsxReader, RefusesPackagesThatWouldCostTooMuch)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QString path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"element bomb", packageWith(dir, "elements.xlsx", sheetOf("<row r=\"1\">" + QByteArray("<x/>").repeated(1'600'000) + "</row>")),
+         "元素过多"},
+        {"inflated past the part limit", packageWith(dir, "inflated.xlsx", sheetOf(QByteArray(33 << 20, ' '))), "过大"},
+        {"one part under sixty tabs", packageWith(dir, "tabs.xlsx", sheetOf("<row><c><v>1</v></c></row>"), {}, 60),
+         "xl/worksheets/sheet1.xml 被多处重复引用"},
+        {"20,000 whole-row column spans",
+         packageWith(dir, "cols.xlsx", sheetOf({}, "<cols>" + QByteArray("<col min=\"1\" max=\"16384\" width=\"9\"/>").repeated(20'000) + "</cols>")),
+         "列格式过多"},
+        // Cells past the last column without a reference still count.
+        {"cells past the last column",
+         packageWith(dir, "wide.xlsx", sheetOf("<row r=\"1\"><c r=\"XFD1\"/>" + QByteArray("<c/>").repeated(600'000) + "</row>")),
+         "单元格过多"},
+    };
+    Workbook wb;
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(readXlsx(c.path, wb, &error)) << c.name;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("文件不是有效的工作簿："))) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(wb.sheetCount(), 0) << c.name;
+    }
+}
+
+TEST(XlsxReader, ASharedStringThatPointsNowhereIsAnErrorNamingSheetAndCell)
+{
+    QTemporaryDir dir;
+    const QByteArray sst = "<sst><si><t>一</t></si><si><t>二</t></si></sst>";
+    struct Case {
+        const char* name;
+        QString path;
+        const char* message; // empty: read, B2 holds "二"
+    };
+    const auto cellB2 = [](const char* v) { return sheetOf("<row r=\"2\"><c r=\"B2\" t=\"s\"><v>" + QByteArray(v) + "</v></c></row>"); };
+    const Case cases[] = {
+        {"in range", packageWith(dir, "ok.xlsx", cellB2(" 1 "), sst), ""},
+        {"past the table", packageWith(dir, "past.xlsx", cellB2("2"), sst), "工作表“S1”无法读取（单元格 B2 引用的共享字符串“2”不存在（共 2 个））"},
+        {"not a number", packageWith(dir, "abc.xlsx", cellB2("abc"), sst), "单元格 B2 引用的共享字符串“abc”不存在"},
+        {"negative", packageWith(dir, "neg.xlsx", cellB2("-1"), sst), "单元格 B2 引用的共享字符串“-1”不存在"},
+        {"huge", packageWith(dir, "huge.xlsx", cellB2("99999999999999999999999"), sst), "单元格 B2 引用的共享字符串“99999999999999999999”不存在"},
+        {"no shared strings part", packageWith(dir, "nosst.xlsx", cellB2("0")), "工作表“S1”无法读取（单元格 B2 引用共享字符串“0”，但文件没有共享字符串）"},
+    };
+    for (const Case& c : cases) {
+        Workbook wb;
+        QString error;
+        const bool read = readXlsx(c.path, wb, &error);
+        if (!*c.message) {
+            ASSERT_TRUE(read) << c.name << ": " << error.toStdString();
+            EXPECT_EQ(valueAt(wb, 1, 2, 2), Value::text(QStringLiteral("二")));
+            continue;
+        }
+        EXPECT_FALSE(read) << c.name;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << c.name << ": " << error.toStdString();
+    }
 }

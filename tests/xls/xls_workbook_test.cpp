@@ -6,8 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace orlimet;
 using namespace orlimet::test;
@@ -264,6 +269,37 @@ TEST_F(XlsWorkbookTest, TabNamesAreRepairedAndReferencesFollowThem)
     EXPECT_EQ(sheetOf(book, 1)["formulas"].toArray(), QJsonArray({"1,1"}));
     EXPECT_EQ(wb.sheet(1).name(), QStringLiteral("收入/支出")); // the model keeps its name
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(XlsWorkbookTest, ReplacesOnlyRegularFilesAndWritesThroughLinks)
+{
+    Workbook wb;
+    wb.addSheet(QStringLiteral("表"));
+    put(wb, 1, 1, 1, Value::number(3));
+
+    // A device or pipe under the name is refused and stays what it was (a rename
+    // would have put a file in place of /dev/full when run as root).
+    const QString fifo = path("pipe.xls");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    XlsWriteResult r = writeXlsWorkbook(wb, fifo);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("不是普通文件"))) << r.error.toStdString();
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    if (QFileInfo(QStringLiteral("/dev/full")).exists()) {
+        r = writeXlsWorkbook(wb, QStringLiteral("/dev/full"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+    }
+
+    // A link to a regular file: the file gets the workbook, the link stays a link.
+    const QString real = path("real.xls");
+    QFile(real).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(real, path("link.xls")));
+    ASSERT_TRUE(writeXlsWorkbook(wb, path("link.xls")).ok);
+    EXPECT_TRUE(QFileInfo(path("link.xls")).isSymLink());
+    EXPECT_EQ(cellOf(sheetOf(readBackXls(real), 0), 1, 1)["value"].toDouble(), 3);
+}
+#endif
 
 TEST_F(XlsWorkbookTest, ReplacesAnExistingFile)
 {

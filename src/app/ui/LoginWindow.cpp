@@ -3,6 +3,8 @@
 #include "app/AccountFlows.h"
 #include "AppController.h"
 #include "common/DataErrors.h"
+#include "data/DataFileProblems.h"
+#include "data/Database.h"
 #include "data/Session.h"
 #include "data/UserAccounts.h"
 
@@ -108,11 +110,16 @@ void LoginWindow::load()
     names_->clear();
     Session& session = app_.session();
     QString error;
+    // At start-up a failure is most often the setting, a wrong file or damage: say which.
     if (!session.connection().openConnection(&error)) {
-        reportDataError(app_.ui(), error);
+        reportDataError(app_.ui(), explainDataFileError(error, session.connection().path()));
         return;
     }
-    runCommand(app_.ui(), [&] { names_->addItems(UserAccounts::namesForLogin(session)); });
+    try {
+        names_->addItems(UserAccounts::namesForLogin(session));
+    } catch (const DataError& e) {
+        reportDataError(app_.ui(), explainDataFileError(e.message(), session.connection().path()));
+    }
     if (names_->count() > 0)
         names_->setCurrentIndex(0);
     else

@@ -235,7 +235,8 @@ Operand fnRound(Evaluator& ev, const Args& args)
     const Value digits = numberArg(ev, args, 1);
     if (digits.isError())
         return digits;
-    return Value::number(roundToDigits(x.asNumber(), int(std::trunc(digits.asNumber())), Mode));
+    const double r = roundToDigits(x.asNumber(), digits.asNumber(), Mode);
+    return std::isfinite(r) ? Value::number(r) : Value::error(ErrorValue::Num);
 }
 
 Operand fnAbs(Evaluator& ev, const Args& args)

@@ -15,11 +15,20 @@ double fifteenDigits(double x)
 }
 } // namespace
 
-double roundToDigits(double x, int digits, RoundingMode mode)
+double roundToDigits(double x, double digitCount, RoundingMode mode)
 {
     if (!std::isfinite(x) || x == 0)
         return x;
-    digits = std::clamp(digits, -308, 308);
+    // Compared as a double first: converting a huge count to int is undefined.
+    const double whole = std::trunc(digitCount);
+    if (std::isnan(whole))
+        return whole;
+    // No double has a digit past 10^-308 left to round, nor a multiple of 10^309 to round to.
+    if (whole > 308)
+        return x;
+    if (whole < -308)
+        return mode == RoundingMode::AwayFromZero ? std::copysign(HUGE_VAL, x) : 0.0;
+    const int digits = static_cast<int>(whole);
     const double scale = std::pow(10.0, std::abs(digits));
     const double a = std::fabs(x);
     const double scaled = digits >= 0 ? a * scale : a / scale;

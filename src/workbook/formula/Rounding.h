@@ -6,7 +6,10 @@ namespace orlimet {
 
 enum class RoundingMode { HalfAwayFromZero, AwayFromZero, TowardZero };
 
-double roundToDigits(double x, int digits, RoundingMode mode);
+// Digits are truncated toward zero. Past 308 either way no double has a digit to
+// round at: the number itself, or 0 (infinite when rounding away from zero, which the
+// formula functions show as #NUM!).
+double roundToDigits(double x, double digits, RoundingMode mode);
 // floor() of the value taken at 15 significant digits.
 double approxFloor(double x);
 

@@ -55,8 +55,27 @@ void globalsHead(RecordStream& out, int activeTab)
 // leaves a half-written file under the target's name. Unlike QSaveFile there is no
 // fsync: these are user documents and export intermediates, and the sync costs more
 // than writing the whole workbook.
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
+bool replaceFile(const QString& requested, const QByteArray& bytes, QString* error)
 {
+    namespace fs = std::filesystem;
+    // The rename replaces whatever has the name: only a regular file (reached directly
+    // or through a link) or a new name may be written, never a device, pipe or folder.
+    QString path = requested;
+    std::error_code ec;
+    const fs::path target(path.toStdU16String());
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path resolved = fs::weakly_canonical(target, ec);
+        if (ec) {
+            *error = QString::fromLocal8Bit(ec.message().c_str());
+            return false;
+        }
+        path = QString::fromStdU16String(resolved.u16string());
+    }
+    const fs::file_status st = fs::status(fs::path(path.toStdU16String()), ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        *error = QStringLiteral("同名的对象不是普通文件，不能用工作簿替换它");
+        return false;
+    }
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
     if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush()) {
         *error = temp.errorString();
@@ -67,9 +86,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
     temp.setPermissions(QFile::exists(path) ? QFile::permissions(path)
                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
                                                 | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
+    fs::rename(fs::path(temp.fileName().toStdU16String()), fs::path(path.toStdU16String()), ec);
     if (ec) {
         *error = QString::fromLocal8Bit(ec.message().c_str());
         return false; // the temporary file removes itself

@@ -1,6 +1,7 @@
 #include "XlsxReader.h"
 
 #include "../Workbook.h"
+#include "ReadBudget.h"
 #include "Relationships.h"
 #include "XlsxSheetReader.h"
 #include "XlsxStyles.h"
@@ -14,10 +15,6 @@ namespace orlimet {
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = 512LL << 20;
-constexpr qint64 kMaxPartBytes = 256LL << 20;
-constexpr qint64 kMaxCells = 5'000'000;
-
 struct SheetEntry {
     QString name;
     QString relId;
@@ -25,15 +22,15 @@ struct SheetEntry {
 
 class Loader {
 public:
-    explicit Loader(QString* error) : error_(error) {}
+    Loader(QString* error, const xlsx::ReadLimits& limits) : error_(error), budget_(limits) {}
 
     bool load(const QString& path, Workbook& scratch)
     {
         const QFileInfo info(path);
         if (!info.exists() || !info.isFile())
             return fail(QStringLiteral("找不到文件：%1").arg(path));
-        if (info.size() > kMaxFileBytes)
-            return invalid(QStringLiteral("文件过大"));
+        if (info.size() > budget_.limits().fileBytes)
+            return invalid(QStringLiteral("文件过大（超过 %1 MB）").arg(budget_.limits().fileBytes >> 20));
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("无法打开文件：%1（%2）").arg(path, file.errorString()));
@@ -87,10 +84,9 @@ public:
             return false;
 
         std::vector<int> styleIndex(cellStyles.size(), -1);
-        qint64 budget = kMaxCells;
         xlsx::SheetReadContext ctx;
         ctx.sharedStrings = &sharedStrings;
-        ctx.cellBudget = &budget;
+        ctx.budget = &budget_;
         ctx.styleIndex = [&](int xf) {
             if (xf < 0 || xf >= static_cast<int>(cellStyles.size()))
                 return 0;
@@ -129,19 +125,17 @@ private:
     {
         if (!zip_.contains(part))
             return false;
-        QString why;
-        if (!zip_.read(part, out, &why, kMaxPartBytes)) {
-            invalid(why);
-            return false;
-        }
-        return true;
+        return readRequired(part, out);
     }
 
+    // Every part passes the package budget before anything parses it.
     bool readRequired(const QString& part, QByteArray* out)
     {
         QString why;
-        if (!zip_.read(part, out, &why, kMaxPartBytes))
+        if (!zip_.read(part, out, &why, budget_.nextPartAllowance()) || !budget_.admitPart(part, *out, &why)) {
+            out->clear();
             return invalid(why);
+        }
         return true;
     }
 
@@ -155,6 +149,7 @@ private:
     bool invalid(const QString& why) { return fail(QStringLiteral("文件不是有效的工作簿：%1").arg(why)); }
 
     QString* error_;
+    xlsx::ReadBudget budget_;
     xlsx::ZipPackage zip_;
 };
 
@@ -162,9 +157,14 @@ private:
 
 bool readXlsx(const QString& path, Workbook& workbook, QString* error)
 {
+    return readXlsxWithLimits(path, workbook, error, xlsx::ReadLimits());
+}
+
+bool readXlsxWithLimits(const QString& path, Workbook& workbook, QString* error, const xlsx::ReadLimits& limits)
+{
     QString message;
     Workbook scratch;
-    Loader loader(&message);
+    Loader loader(&message, limits);
     if (!loader.load(path, scratch) || !message.isEmpty()) {
         if (error)
             *error = message.isEmpty() ? QStringLiteral("文件不是有效的工作簿：%1").arg(path) : message;

@@ -9,10 +9,16 @@
 namespace orlimet {
 
 class Workbook;
+namespace xlsx {
+struct ReadLimits;
+}
 
 // On success the workbook's whole content is replaced (formulas rebuilt) and the
 // active sheet is the file's active tab. On failure the workbook is left as it was
 // and *error (when given) says why, in words for a user.
+// A package that would cost more than the limits (inflated bytes, markup, cells,
+// column descriptions; each part parsed once) is refused in words.
 bool readXlsx(const QString& path, Workbook& workbook, QString* error);
+bool readXlsxWithLimits(const QString& path, Workbook& workbook, QString* error, const xlsx::ReadLimits& limits);
 
 } // namespace orlimet

@@ -5,11 +5,13 @@
 #include "../Sheet.h"
 #include "../CellAddress.h"
 #include "FormulaShift.h"
+#include "ReadBudget.h"
 #include "XmlUtil.h"
 
 #include <QDateTime>
 #include <QStringList>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -18,6 +20,9 @@ namespace orlimet::xlsx {
 namespace {
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// Excel's own limits: 255 characters, 409 points.
+constexpr double kLargestWidth = 255;
+constexpr double kLargestHeight = 409;
 
 // "AB12" without allocation; false when malformed or off the sheet.
 bool parseRef(const char* s, int* row, int* col)
@@ -55,6 +60,26 @@ bool parseNumber(const char* s, double* out)
         ++s;
     auto res = std::from_chars(s, end, *out);
     return res.ec == std::errc() && res.ptr == end;
+}
+
+// A shared-string index: decimal digits only, nothing else ("abc" is no index 0).
+bool parseIndex(const char* s, size_t* out)
+{
+    while (*s == ' ')
+        ++s;
+    const char* end = s + std::strlen(s);
+    while (end > s && end[-1] == ' ')
+        --end;
+    auto res = std::from_chars(s, end, *out);
+    return s != end && res.ec == std::errc() && res.ptr == end;
+}
+
+// Widths and heights as stored, or the fallback when they are no size at all; a size
+// past what any sheet shows would overflow the integer units of other formats.
+double sizeAttr(const pugi::xml_attribute& a, double fallback, double largest)
+{
+    const double v = a.as_double(fallback);
+    return std::isfinite(v) && v >= 0 ? std::min(v, largest) : fallback;
 }
 
 // Text of an <si> or <is> element: plain <t>, or the <t> of each run; phonetic runs skipped.
@@ -145,13 +170,13 @@ bool readWorksheet(const QByteArray& xml, Sheet& sheet, const SheetReadContext& 
     auto style = [&](const pugi::xml_node& n, const char* name) { return ctx.styleIndex(attr(n, name).as_int(0)); };
 
     if (pugi::xml_node fmt = child(root, "sheetFormatPr")) {
-        sheet.defaultRowHeight = attr(fmt, "defaultRowHeight").as_double(sheet.defaultRowHeight);
+        sheet.defaultRowHeight = sizeAttr(attr(fmt, "defaultRowHeight"), sheet.defaultRowHeight, kLargestHeight);
         // defaultColWidth counts the cell padding (5 px of 7 px characters); the model's
         // default width does not.
         if (pugi::xml_attribute w = attr(fmt, "defaultColWidth"))
-            sheet.defaultColumnWidth = std::max(0.0, w.as_double(sheet.defaultColumnWidth + 5.0 / 7) - 5.0 / 7);
+            sheet.defaultColumnWidth = std::max(0.0, sizeAttr(w, sheet.defaultColumnWidth + 5.0 / 7, kLargestWidth) - 5.0 / 7);
         else if (pugi::xml_attribute b = attr(fmt, "baseColWidth"))
-            sheet.defaultColumnWidth = b.as_double(8) + 0.43;
+            sheet.defaultColumnWidth = sizeAttr(b, 8, kLargestWidth) + 0.43;
     }
 
     if (pugi::xml_node view = child(child(root, "sheetViews"), "sheetView")) {
@@ -170,21 +195,30 @@ bool readWorksheet(const QByteArray& xml, Sheet& sheet, const SheetReadContext& 
         }
     }
 
+    QString overBudget;
     forEachChild(child(root, "cols"), "col", [&](const pugi::xml_node& n) {
         const int first = std::max(1, attr(n, "min").as_int(1));
         const int last = std::min(kMaxColumns, attr(n, "max").as_int(first));
+        if (!overBudget.isEmpty() || (ctx.budget && !ctx.budget->takeColumns(qint64(last) - first + 1, &overBudget)))
+            return;
         const pugi::xml_attribute width = attr(n, "width");
         const bool hidden = boolAttr(n, "hidden", false);
         const int colStyle = attr(n, "style") ? style(n, "style") : 0;
         for (int c = first; c <= last; ++c) {
             if (width)
-                sheet.columnWidths[c] = width.as_double(sheet.defaultColumnWidth);
+                sheet.columnWidths[c] = sizeAttr(width, sheet.defaultColumnWidth, kLargestWidth);
             if (hidden)
                 sheet.hiddenColumns.insert(c);
             if (colStyle != 0)
                 sheet.columnStyles[c] = colStyle;
         }
     });
+
+    if (!overBudget.isEmpty()) {
+        if (error)
+            *error = overBudget;
+        return false;
+    }
 
     std::map<int, SharedFormula> shared;
     int rowNumber = 0;
@@ -196,7 +230,7 @@ bool readWorksheet(const QByteArray& xml, Sheet& sheet, const SheetReadContext& 
             continue; // off the sheet: ignored, as spreadsheet programs do
         rowNumber = r;
         if (pugi::xml_attribute ht = attr(rowNode, "ht")) {
-            const double h = ht.as_double(sheet.defaultRowHeight);
+            const double h = sizeAttr(ht, sheet.defaultRowHeight, kLargestHeight);
             if (boolAttr(rowNode, "customHeight", false) || std::abs(h - sheet.defaultRowHeight) > 0.01)
                 sheet.rowHeights[r] = h;
         }
@@ -207,6 +241,9 @@ bool readWorksheet(const QByteArray& xml, Sheet& sheet, const SheetReadContext& 
         for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {
             if (!isNamed(c, "c"))
                 continue;
+            // Every cell element counts, also those dropped below as off the sheet.
+            if (ctx.budget && !ctx.budget->takeCell(error))
+                return false;
             int row = r, col = colNumber + 1;
             if (pugi::xml_attribute ref = attr(c, "r")) {
                 if (!parseRef(ref.value(), &row, &col))
@@ -215,11 +252,6 @@ bool readWorksheet(const QByteArray& xml, Sheet& sheet, const SheetReadContext& 
             if (col > kMaxColumns)
                 continue;
             colNumber = col;
-            if (ctx.cellBudget && --*ctx.cellBudget < 0) {
-                if (error)
-                    *error = QStringLiteral("单元格过多");
-                return false;
-            }
             Cell& cell = sheet.cellAt(row, col);
             cell.style = style(c, "s");
 
@@ -227,9 +259,20 @@ bool readWorksheet(const QByteArray& xml, Sheet& sheet, const SheetReadContext& 
             pugi::xml_node v = child(c, "v");
             const char* raw = v.child_value();
             if (std::strcmp(type, "s") == 0) {
-                const long idx = std::strtol(raw, nullptr, 10);
-                if (v && ctx.sharedStrings && idx >= 0 && idx < static_cast<long>(ctx.sharedStrings->size()))
-                    cell.value = Value::text((*ctx.sharedStrings)[static_cast<size_t>(idx)]);
+                size_t idx = 0;
+                const size_t count = ctx.sharedStrings ? ctx.sharedStrings->size() : 0;
+                if (v && parseIndex(raw, &idx) && idx < count) {
+                    cell.value = Value::text((*ctx.sharedStrings)[idx]);
+                } else if (v) {
+                    // A reference that points nowhere would silently read as an empty cell.
+                    if (error)
+                        *error = count == 0 ? QStringLiteral("单元格 %1 引用共享字符串“%2”，但文件没有共享字符串")
+                                                  .arg(cellName(row, col), decodeEscapes(raw).left(20))
+                                            : QStringLiteral("单元格 %1 引用的共享字符串“%2”不存在（共 %3 个）")
+                                                  .arg(cellName(row, col), decodeEscapes(raw).left(20))
+                                                  .arg(count);
+                    return false;
+                }
             } else if (std::strcmp(type, "inlineStr") == 0) {
                 if (pugi::xml_node is = child(c, "is"))
                     cell.value = Value::text(richText(is));

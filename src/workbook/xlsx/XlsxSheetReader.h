@@ -11,15 +11,18 @@ class Sheet;
 
 namespace orlimet::xlsx {
 
+class ReadBudget;
+
 struct SheetReadContext {
     const std::vector<QString>* sharedStrings = nullptr;
     // Style table index for a cellXfs index of the file.
     std::function<int(int xfIndex)> styleIndex;
-    // Cells still allowed in the whole workbook; reading fails when it runs out.
-    qint64* cellBudget = nullptr;
+    // Cells and column descriptions left for the whole package; reading fails when it runs out.
+    ReadBudget* budget = nullptr;
 };
 
-// False with *error set when the part is no worksheet XML or holds too many cells.
+// False with *error set when the part is no worksheet XML, holds too many cells or
+// names a shared string that does not exist.
 bool readWorksheet(const QByteArray& xml, Sheet& sheet, const SheetReadContext& context, QString* error);
 
 // The strings of xl/sharedStrings.xml, rich-text runs joined; false when malformed.
