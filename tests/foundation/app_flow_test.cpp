@@ -13,6 +13,7 @@
 #include "data/UserAccounts.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -196,6 +197,19 @@ TEST_F(AppFlowTest, LoginWithTaxpayersOpensTheMainWindowAndTheNameAsTyped)
     EXPECT_EQ(entryWindowsMade, 1);
 }
 
+TEST_F(AppFlowTest, LoginStartsWhereAPersonTypesAndIsADialogToAScreenReader)
+{
+    app.showLogin(); // nobody registered yet: the name first
+    EXPECT_EQ(login()->focusWidget(), child<QComboBox>(login(), "Combo1"));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(login());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+
+    addUserWithTaxpayer("Alice", "pw");
+    app.showLogin(); // a name is there: the password
+    EXPECT_EQ(login()->focusWidget(), child<QLineEdit>(login(), "text_password"));
+}
+
 TEST_F(AppFlowTest, ATypedNameIsNotCompletedFromTheList)
 {
     addUserWithTaxpayer("Alice", "a");
@@ -313,6 +327,11 @@ TEST_F(AppFlowTest, PasswordWindowInsideTheMainWindow)
     EXPECT_TRUE(pw->isVisible());
     EXPECT_NE(qobject_cast<QMdiSubWindow*>(pw->parentWidget()), nullptr);
     EXPECT_EQ(child<QLabel>(pw, "lab_name")->text(), "ALICE");
+    // A screen reader reads the value label by its value and says what it is.
+    QAccessibleInterface* nameLabel = QAccessible::queryAccessibleInterface(child<QLabel>(pw, "lab_name"));
+    ASSERT_NE(nameLabel, nullptr);
+    EXPECT_EQ(nameLabel->text(QAccessible::Name), "ALICE");
+    EXPECT_EQ(nameLabel->text(QAccessible::Description), "用 户 名");
 
     auto* oldBox = child<QLineEdit>(pw, "txtold");
     auto* newBox = child<QLineEdit>(pw, "txtnew");

@@ -2,6 +2,7 @@
 
 #include "workbook/grid/GridView.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QScrollBar>
 
@@ -9,12 +10,14 @@ using namespace orlimet;
 using orlimet::test::GridTest;
 
 namespace {
-// Where the combo over (x1, y1)..(x2, y1) should stand in the viewport.
+// Where the combo over (x1, y1)..(x2, y1) should stand: over those cells of the
+// viewport, in the coordinates of the grid widget that holds it.
 QRect expectedPlace(const GridView* v, int x1, int y1, int x2)
 {
     const int left = v->columnViewportPosition(x1);
     const int right = v->columnViewportPosition(x2 - 1) + v->columnWidth(x2 - 1);
-    return QRect(left, v->rowViewportPosition(y1), right - left, v->rowHeight(y1));
+    const QPoint topLeft = v->viewport()->mapTo(v->parentWidget(), QPoint(left, v->rowViewportPosition(y1)));
+    return QRect(topLeft, QSize(right - left, v->rowHeight(y1)));
 }
 } // namespace
 
@@ -71,7 +74,7 @@ TEST_F(GridTest, DropDownsShowOnlyOnTheirSheetAndFollowScrollAndZoom)
 
     v->verticalScrollBar()->setValue(1); // one row (or some pixels) down
     EXPECT_EQ(combo->geometry(), expectedPlace(v, 2, 2, 3));
-    EXPECT_LT(combo->geometry().top(), v->rowViewportPosition(2) + 1);
+    EXPECT_LT(combo->geometry().top(), v->viewport()->mapTo(v->parentWidget(), QPoint(0, v->rowViewportPosition(2))).y() + 1);
     v->verticalScrollBar()->setValue(0);
 
     const int width100 = combo->width();
@@ -83,4 +86,27 @@ TEST_F(GridTest, DropDownsShowOnlyOnTheirSheetAndFollowScrollAndZoom)
     book.workbook().clear();
     book.workbook().recalculateAll();
     EXPECT_EQ(book.dropDownCombo(id), nullptr);
+}
+
+TEST_F(GridTest, AScreenReaderReachesDropDownsAndTellsInputCellsFromLockedOnes)
+{
+    buildTwoSheets();
+    book.workbook().setValue(1, 3, 2, Value::text(QStringLiteral("主营产品")));
+    const int id = book.CreateSheetObject(10, 2, 2, 3, 15); // over C3
+    book.AddDropDownItem(id, QStringLiteral("甲"));
+    QComboBox* combo = book.dropDownCombo(id);
+    ASSERT_NE(combo, nullptr);
+
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&book);
+    ASSERT_NE(grid, nullptr);
+    bool reached = false;
+    for (int i = 0; i < grid->childCount(); ++i)
+        if (QAccessibleInterface* c = grid->child(i); c && c->object() == combo)
+            reached = c->text(QAccessible::Name) == QStringLiteral("主营产品");
+    EXPECT_TRUE(reached) << "the list over C3 is a named child of the grid";
+
+    book.ActiveSheet(2); // protected: C5 open, C4 locked
+    const QAbstractItemModel* m = book.view()->model();
+    EXPECT_EQ(m->index(4, 2).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("输入单元格"));
+    EXPECT_EQ(m->index(3, 2).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("受保护单元格"));
 }

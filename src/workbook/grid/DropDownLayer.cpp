@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QRegion>
 
 #include <set>
 
@@ -40,7 +41,9 @@ void DropDownLayer::sync()
             alive.insert(d.id);
             QComboBox*& combo = combos_[d.id];
             if (!combo) {
-                combo = new QComboBox(view_->viewport());
+                // Children of the grid widget, not of the table's viewport: a screen
+                // reader reaches the table's children only as cells.
+                combo = new QComboBox(view_->parentWidget() ? view_->parentWidget() : view_->viewport());
                 combo->setObjectName(QStringLiteral("DropDown%1").arg(d.id));
                 combo->setFocusPolicy(Qt::ClickFocus);
                 const int id = d.id;
@@ -95,9 +98,23 @@ void DropDownLayer::place()
         QFont f = combo->font();
         f.setPixelSize(std::max(6, std::min(fontPixels(10.5, view_->zoomPercent()), h - 4)));
         combo->setFont(f);
-        combo->setGeometry(x, y, std::max(1, right - x), h);
+        const QRect inViewport(x, y, std::max(1, right - x), h);
+        const QRect shownPart = inViewport.intersected(view_->viewport()->rect());
+        if (shownPart.isEmpty()) {
+            combo->hide();
+            continue;
+        }
+        QWidget* host = combo->parentWidget();
+        const QPoint origin = view_->viewport()->mapTo(host, inViewport.topLeft());
+        combo->setGeometry(QRect(origin, inViewport.size()));
+        // Scrolled partly out of view, it is cut at the viewport's edge like a cell.
+        if (shownPart == inViewport)
+            combo->clearMask();
+        else
+            combo->setMask(QRegion(shownPart.translated(-inViewport.topLeft())));
         combo->setAccessibleName(captionLeftOf(sheetNo, row + 1, firstCol + 1));
         combo->show();
+        combo->raise();
     }
 }
 
