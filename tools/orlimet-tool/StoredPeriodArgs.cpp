@@ -1,0 +1,87 @@
+#include "StoredPeriodArgs.h"
+
+#include "data/Lookups.h"
+#include "data/Settings.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace orlimet::tool {
+
+bool parseStoredPeriodArgs(const QStringList& args, const QStringList& ownOptions, const char* usage,
+                           StoredPeriodArgs* out, QString* error)
+{
+    const QString usageText = QStringLiteral("用法：orlimet-tool ") + QLatin1String(usage);
+    StoredPeriodArgs a;
+    QString period;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        QString* target = arg == QLatin1String("--user") ? &a.user
+            : arg == QLatin1String("--taxpayer")         ? &a.taxpayerCode
+            : arg == QLatin1String("--period")           ? &period
+            : arg == QLatin1String("--settings")         ? &a.settingsFile
+            : ownOptions.contains(arg)                   ? &a.options[arg]
+                                                         : nullptr;
+        if (target) {
+            if (i + 1 >= args.size()) {
+                *error = arg + QStringLiteral(" 缺少值；") + usageText;
+                return false;
+            }
+            *target = args[++i];
+        } else if (a.dataFile.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
+            a.dataFile = arg;
+        } else {
+            *error = QStringLiteral("无法识别参数“%1”；").arg(arg) + usageText;
+            return false;
+        }
+    }
+    bool complete = !a.dataFile.isEmpty() && !a.user.isEmpty() && !a.taxpayerCode.isEmpty() && !period.isEmpty();
+    for (const QString& option : ownOptions)
+        complete = complete && !a.options.value(option).isEmpty();
+    if (!complete) {
+        *error = usageText;
+        return false;
+    }
+    // "2009-1-12": a four-digit year and one of the month ranges 1-3, 1-6, 1-9, 1-12.
+    static const QRegularExpression periodForm(QStringLiteral("^(\\d{4})-(1-3|1-6|1-9|1-12)$"));
+    const QRegularExpressionMatch m = periodForm.match(period);
+    if (!m.hasMatch()) {
+        *error = QStringLiteral("所属期“%1”应为 年-月份范围，例如 2009-1-12").arg(period);
+        return false;
+    }
+    a.year = m.captured(1);
+    a.seasonCode = monthRangeToSeason(m.captured(2));
+    *out = a;
+    return true;
+}
+
+std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QString* error)
+{
+    const QFileInfo data(a.dataFile);
+    if (!data.isFile()) {
+        *error = QStringLiteral("数据文件“%1”不存在").arg(a.dataFile);
+        return nullptr;
+    }
+    if (!a.settingsFile.isEmpty() && !QFileInfo(a.settingsFile).isFile()) {
+        *error = QStringLiteral("设置文件“%1”不存在").arg(a.settingsFile);
+        return nullptr;
+    }
+    const QString folder = data.absolutePath();
+    const Settings settings = a.settingsFile.isEmpty() ? Settings(folder) : Settings::atPath(a.settingsFile);
+    auto session = std::make_unique<Session>(folder, data.absoluteFilePath(), settings);
+    QString openError;
+    if (!session->connection().openConnection(&openError)) {
+        *error = QStringLiteral("数据文件“%1”无法打开：%2").arg(a.dataFile, openError);
+        return nullptr;
+    }
+    session->currentUser = a.user;
+    return session;
+}
+
+void printRejected(QTextStream& err, const std::vector<NonNumericValue>& rejected)
+{
+    for (const NonNumericValue& r : rejected)
+        err << QStringLiteral("数据不合法：表头%1 第%2行 第%3列").arg(r.headerId, r.row, r.column) << "\n";
+}
+
+} // namespace orlimet::tool
