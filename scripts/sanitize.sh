@@ -24,7 +24,9 @@ cmake --build build-sanitize --parallel "$JOBS"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build-sanitize --output-on-failure --timeout 900 -j "$JOBS"
+# The kill test is about durability, not memory errors, and times its kills for an
+# uninstrumented child; it runs in the normal test run.
+ctest --test-dir build-sanitize --output-on-failure --timeout 900 -j "$JOBS" -E '^crash$'
 
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
   export ASAN_OPTIONS="abort_on_error=1:strict_string_checks=1"

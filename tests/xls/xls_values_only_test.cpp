@@ -62,7 +62,10 @@ TEST(XlsValuesOnly, CopiesOneSheetWithValuesFormatsAndNoProtection)
     EXPECT_TRUE(fontOf(book, xf)["bold"].toBool());
     EXPECT_EQ(xf["format"].toString(), "#,##0.00");
     EXPECT_EQ(sheet["colWidths"]["1"].toInt(), 30 * 256);
-    EXPECT_EQ(sheet["merges"].toArray(), QJsonArray({QJsonArray({1, 1, 1, 3})}));
+    // One merge; built by append, since clang reads a braced array of one array as a copy.
+    QJsonArray merges;
+    merges.append(QJsonArray({1, 1, 1, 3}));
+    EXPECT_EQ(sheet["merges"].toArray(), merges);
 
     // The source workbook is untouched.
     EXPECT_TRUE(wb.sheet(2).isProtected);
