@@ -312,6 +312,9 @@ TEST_F(EntryWindowTest, ChildWindowsOpenInFrontOfTheMaximizedEntryWindow)
     ASSERT_NE(password, nullptr);
     expectInFront(main, password);
     EXPECT_TRUE(entryFrame->isMaximized());
+    // Opened in the middle of the working area, where a person looks.
+    const QPoint offCentre = password->parentWidget()->geometry().center() - main->mdiArea()->viewport()->rect().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
 
     ui.clearCalls();
     main->menuItem("报表版本设置")->trigger();

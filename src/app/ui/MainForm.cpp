@@ -214,6 +214,10 @@ QMdiSubWindow* MainForm::addFixedChild(QWidget* window)
                           | Qt::WindowCloseButtonHint);
     frame->adjustSize();
     frame->setFixedSize(frame->sizeHint());
+    // Where a person looks first: the middle of the main window's working area.
+    const QRect area = mdi_->viewport()->rect();
+    if (area.width() > frame->width() && area.height() > frame->height())
+        frame->move(area.center() - frame->rect().center());
     return frame;
 }
 
