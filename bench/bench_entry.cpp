@@ -37,6 +37,9 @@ public:
     Answer question(const QString&, const QString&, Buttons, Icon) override { return Answer::Ok; }
     QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     QString pickFolder(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
+    bool setUpPrinter(QPrinter&, const QString&) override { return false; }
     QString clipboardText() override { return {}; }
     void setClipboardText(const QString&) override {}
     void showHelp(const QString&) override {}

@@ -3,13 +3,17 @@
 // questions, file and folder pickers, the clipboard's text and the help viewer.
 // The Qt implementation shows real dialogs; tests script the answers.
 #include <QString>
+#include <QStringList>
+
+class QPrinter;
 
 namespace orlimet {
 
 class UiServices {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+    // SaveDiscardCancel reads 保存/不保存/取消 and answers Yes/No/Cancel.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, SaveDiscardCancel };
     enum class Answer { Ok, Cancel, Yes, No, Retry };
 
     static QString programTitle() { return QStringLiteral("Orlimet"); }
@@ -42,6 +46,12 @@ public:
     // Empty text when the user cancels.
     virtual QString openFile(const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString pickFolder(const QString& caption, const QString& folder = QString()) = 0;
+    // A file name to write; suggestedPath fills the box. Empty text when the user cancels.
+    virtual QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) = 0;
+    // One of items, by position; -1 when the user cancels.
+    virtual int chooseItem(const QString& caption, const QString& label, const QStringList& items) = 0;
+    // The print dialog over printer; false when the user cancels.
+    virtual bool setUpPrinter(QPrinter& printer, const QString& caption) = 0;
 
     virtual QString clipboardText() = 0;
     virtual void setClipboardText(const QString& text) = 0;

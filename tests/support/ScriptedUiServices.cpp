@@ -46,6 +46,45 @@ QString ScriptedUiServices::pickFolder(const QString& caption, const QString& fo
     return f;
 }
 
+QString ScriptedUiServices::saveFile(const QString& caption, const QString& suggestedPath, const QString& filter)
+{
+    calls.push_back({QStringLiteral("saveFile"), suggestedPath + QLatin1Char('|') + filter, caption});
+    if (saveFiles.empty()) {
+        ADD_FAILURE() << "unexpected save dialog: " << caption.toStdString();
+        return {};
+    }
+    const QString f = saveFiles.front();
+    saveFiles.pop_front();
+    return f;
+}
+
+int ScriptedUiServices::chooseItem(const QString& caption, const QString& label, const QStringList& offered)
+{
+    calls.push_back({QStringLiteral("chooseItem"), label, caption});
+    lastItemsOffered = offered;
+    if (items.empty()) {
+        ADD_FAILURE() << "unexpected choice: " << label.toStdString();
+        return -1;
+    }
+    const int i = items.front();
+    items.pop_front();
+    return i;
+}
+
+bool ScriptedUiServices::setUpPrinter(QPrinter& printer, const QString& caption)
+{
+    calls.push_back({QStringLiteral("setUpPrinter"), QString(), caption});
+    if (printAnswers.empty()) {
+        ADD_FAILURE() << "unexpected print dialog: " << caption.toStdString();
+        return false;
+    }
+    const bool accept = printAnswers.front();
+    printAnswers.pop_front();
+    if (accept && printerSetUp)
+        printerSetUp(printer);
+    return accept;
+}
+
 QString ScriptedUiServices::clipboardText()
 {
     calls.push_back({QStringLiteral("clipboardText"), clipboard, QString()});

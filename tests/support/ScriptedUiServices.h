@@ -7,12 +7,15 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace orlimet {
 
 struct UiCall {
-    QString kind; // "message", "question", "openFile", "pickFolder", "clipboardText", "setClipboardText", "showHelp"
+    // "message", "question", "openFile", "pickFolder", "saveFile", "chooseItem", "setUpPrinter",
+    // "clipboardText", "setClipboardText", "showHelp"
+    QString kind;
     QString text;
     QString caption;
     UiServices::Icon icon = UiServices::Icon::None;
@@ -25,6 +28,9 @@ public:
     Answer question(const QString& text, const QString& caption, Buttons buttons, Icon icon) override;
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString pickFolder(const QString& caption, const QString& folder) override;
+    QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
+    int chooseItem(const QString& caption, const QString& label, const QStringList& items) override;
+    bool setUpPrinter(QPrinter& printer, const QString& caption) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
     void showHelp(const QString& filePath) override;
@@ -33,6 +39,11 @@ public:
     void answer(Answer a) { answers.push_back(a); }
     void fileToOpen(const QString& path) { files.push_back(path); }
     void folderToPick(const QString& path) { folders.push_back(path); }
+    void fileToSave(const QString& path) { saveFiles.push_back(path); }
+    void itemToChoose(int position) { items.push_back(position); }
+    // true: the print dialog is accepted as it stands (tests set the printer up beforehand
+    // through printerSetUp, e.g. to print into a PDF file).
+    void printDialogAnswer(bool accept) { printAnswers.push_back(accept); }
 
     // The texts of the message boxes and questions shown, in order.
     QStringList texts() const;
@@ -43,6 +54,12 @@ public:
     std::deque<Answer> answers;
     std::deque<QString> files;
     std::deque<QString> folders;
+    std::deque<QString> saveFiles;
+    std::deque<int> items;
+    std::deque<bool> printAnswers;
+    // Runs on the printer when a print dialog is accepted.
+    std::function<void(QPrinter&)> printerSetUp;
+    QStringList lastItemsOffered;
     QString clipboard;
     QStringList helpShown;
 };

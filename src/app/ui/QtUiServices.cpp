@@ -4,6 +4,10 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
@@ -33,6 +37,8 @@ QMessageBox::StandardButtons qtButtons(UiServices::Buttons buttons)
     case UiServices::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case UiServices::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case UiServices::Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case UiServices::Buttons::SaveDiscardCancel:
+        return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -44,6 +50,8 @@ UiServices::Answer answerOf(int button, UiServices::Buttons buttons)
     case QMessageBox::Yes: return UiServices::Answer::Yes;
     case QMessageBox::No: return UiServices::Answer::No;
     case QMessageBox::Retry: return UiServices::Answer::Retry;
+    case QMessageBox::Save: return UiServices::Answer::Yes;
+    case QMessageBox::Discard: return UiServices::Answer::No;
     default: break;
     }
     return buttons == UiServices::Buttons::YesNo ? UiServices::Answer::No : UiServices::Answer::Cancel;
@@ -61,6 +69,13 @@ UiServices::Answer QtUiServices::question(const QString& text, const QString& ca
                                           Icon icon)
 {
     QMessageBox box(qtIcon(icon), caption, text, qtButtons(buttons), QApplication::activeWindow());
+    if (buttons == Buttons::SaveDiscardCancel) {
+        // Qt's translation reads "关闭而不保存"; the program's own wording is shorter.
+        box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("不保存"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+        box.setDefaultButton(QMessageBox::Save);
+    }
     return answerOf(box.exec(), buttons);
 }
 
@@ -72,6 +87,28 @@ QString QtUiServices::openFile(const QString& caption, const QString& folder, co
 QString QtUiServices::pickFolder(const QString& caption, const QString& folder)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+}
+
+QString QtUiServices::saveFile(const QString& caption, const QString& suggestedPath, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestedPath, filter);
+}
+
+int QtUiServices::chooseItem(const QString& caption, const QString& label, const QStringList& items)
+{
+    if (items.isEmpty())
+        return -1;
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(QApplication::activeWindow(), caption, label, items, 0, false, &ok);
+    return ok ? int(items.indexOf(chosen)) : -1;
+}
+
+bool QtUiServices::setUpPrinter(QPrinter& printer, const QString& caption)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QString QtUiServices::clipboardText()

@@ -12,6 +12,9 @@ public:
     Answer question(const QString& text, const QString& caption, Buttons buttons, Icon icon) override;
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString pickFolder(const QString& caption, const QString& folder) override;
+    QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
+    int chooseItem(const QString& caption, const QString& label, const QStringList& items) override;
+    bool setUpPrinter(QPrinter& printer, const QString& caption) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
     void showHelp(const QString& filePath) override;
