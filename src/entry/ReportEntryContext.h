@@ -27,6 +27,9 @@ public:
     // The grid holds changes not saved since it last showed a stored period or a
     // fresh selection.
     virtual bool hasUnsavedEdits() const = 0;
+    // Before the grid is replaced: asks "当前报表有未保存的修改，是否保存？" (保存/不保存/
+    // 取消) when there are unsaved edits; true when the caller may go on.
+    virtual bool confirmLeavingEdits() = 0;
 
     // The blank template of the version for the current industry, with drop-downs and
     // sheet finishing; false when there is no template for it (grid unchanged).

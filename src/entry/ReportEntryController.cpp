@@ -92,6 +92,60 @@ template <typename F> void ReportEntryController::guarded(F&& command)
     notifyFields();
 }
 
+void ReportEntryController::setModified(bool modified)
+{
+    if (modified_ == modified)
+        return;
+    modified_ = modified;
+    if (unsavedEditsChanged)
+        unsavedEditsChanged(modified_);
+}
+
+void ReportEntryController::editHistoryChanged()
+{
+    if (workbook_.history().isClean())
+        setModified(false);
+}
+
+void ReportEntryController::markShown()
+{
+    shown_ = fields_;
+    workbook_.history().markClean();
+    setModified(false);
+}
+
+bool ReportEntryController::confirmLeavingEdits()
+{
+    if (!modified_)
+        return true;
+    switch (ui_.question(unsavedEditsQuestion(), UiServices::programTitle(), UiServices::Buttons::SaveDiscardCancel,
+                         UiServices::Icon::Question)) {
+    case UiServices::Answer::Yes:
+        save();
+        return !modified_; // a save its checks refused keeps the user here
+    case UiServices::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ReportEntryController::confirmLeavingShownPeriod()
+{
+    if (!modified_)
+        return true;
+    const EntryFields chosen = fields_;
+    fields_.taxpayerCode = shown_.taxpayerCode;
+    fields_.yearText = shown_.yearText;
+    fields_.periodText = shown_.periodText;
+    if (!confirmLeavingEdits())
+        return false; // the boxes go back to what the grid shows
+    fields_.taxpayerCode = chosen.taxpayerCode;
+    fields_.yearText = chosen.yearText;
+    fields_.periodText = chosen.periodText;
+    return true;
+}
+
 void ReportEntryController::notifyFields()
 {
     if (fieldsChanged)
@@ -112,7 +166,7 @@ void ReportEntryController::open()
             fields_.taxpayerCode = fields_.taxpayerCodes.first();
             doChooseTaxpayer(fields_.taxpayerCode);
         }
-        modified_ = false;
+        markShown();
     });
 }
 
@@ -120,8 +174,10 @@ void ReportEntryController::chooseTaxpayer(const QString& code)
 {
     guarded([&] {
         fields_.taxpayerCode = code;
+        if (!confirmLeavingShownPeriod())
+            return;
         doChooseTaxpayer(code);
-        modified_ = false;
+        markShown();
     });
 }
 
@@ -158,8 +214,10 @@ void ReportEntryController::doChooseTaxpayer(const QString& code)
 void ReportEntryController::choosePeriod()
 {
     guarded([&] {
+        if (!confirmLeavingShownPeriod())
+            return;
         doChoosePeriod();
-        modified_ = false;
+        markShown();
     });
 }
 
@@ -201,7 +259,7 @@ bool ReportEntryController::showStoredPeriod(const QString& code, const ReportPe
         fields_.yearText = period.year;
         fields_.periodText = seasonToMonthRange(session_, period.season);
         shown = true;
-        modified_ = false;
+        markShown();
     });
     return shown;
 }
@@ -393,6 +451,8 @@ void ReportEntryController::writeChoiceCells()
 {
     if (!workbook_.isValidSheet(1))
         return;
+    // The save's own copy of the drop-downs: not an edit to undo, nor the end of the history.
+    const EditHistory::Untracked untracked(workbook_.history());
     auto put = [&](int row, int id) {
         workbook_.enter(1, row, 3, QString::number(workbook_.dropDownSelection(id)));
     };
@@ -458,7 +518,7 @@ void ReportEntryController::doSave()
         ui_.message(kSaveFailedMessage + (failure.isEmpty() ? error : failure));
         return;
     }
-    modified_ = false;
+    markShown();
     for (const QString& note : notes)
         ui_.message(note);
     ui_.message(kSavedMessage);
@@ -488,7 +548,11 @@ void ReportEntryController::writeReportSet(const QString& code, const QString& v
 
 void ReportEntryController::loadPrevious()
 {
-    guarded([&] { doLoadPrevious(); });
+    guarded([&] {
+        // The template is reloaded underneath: one step, compared as a whole.
+        const EditHistory::Step step(workbook_.history(), EditHistory::Scope::WholeWorkbook);
+        doLoadPrevious();
+    });
 }
 
 void ReportEntryController::doLoadPrevious()
@@ -543,6 +607,7 @@ void ReportEntryController::paste(const QString& selectionText)
     const int sheet = workbook_.activeSheet();
     if (!workbook_.isValidSheet(sheet))
         return;
+    const EditHistory::Step step(workbook_.history());
     for (const CellWrite& w : planPaste(ui_.clipboardText(), selectionText))
         workbook_.enter(sheet, w.row, w.column, w.text);
 }
@@ -556,6 +621,7 @@ void ReportEntryController::clear()
             ui_.message(msg);
             return;
         }
+        const EditHistory::Step step(workbook_.history(), EditHistory::Scope::WholeWorkbook);
         loadTemplateForVersion(fields_.versionLabel);
     });
 }

@@ -78,13 +78,27 @@ public:
     bool showStoredPeriod(const QString& code, const ReportPeriod& period);
 
     // True when the grid changed (typing, paste, clear, previous-period data, drop-downs)
-    // since it last showed a stored period or a fresh selection, or was saved.
+    // since it last showed a stored period or a fresh selection, or was saved; false
+    // again when undo leads back to what was shown or saved.
     bool hasUnsavedEdits() const { return modified_; }
+    // Told whenever hasUnsavedEdits() changes.
+    std::function<void(bool)> unsavedEditsChanged;
+    // Before the grid is replaced: with unsaved edits asks "保存/不保存/取消" and
+    // saves on 保存. True when the caller may go on (no edits, saved, or discarded).
+    bool confirmLeavingEdits();
+    static QString unsavedEditsQuestion() { return QStringLiteral("当前报表有未保存的修改，是否保存？"); }
 
 private:
-    void cellsChanged(int, const std::vector<quint64>&) override { modified_ = true; }
-    void workbookReset() override { modified_ = true; }
-    void dropDownsChanged(int) override { modified_ = true; }
+    void cellsChanged(int, const std::vector<quint64>&) override { setModified(true); }
+    void workbookReset() override { setModified(true); }
+    void dropDownsChanged(int) override { setModified(true); }
+    void editHistoryChanged() override;
+    void setModified(bool modified);
+    // The grid now shows what is stored (or a fresh template) for the boxes' choice.
+    void markShown();
+    // The question for a new choice in the boxes: a save on 保存 goes to the period the
+    // grid shows, not to the one just chosen.
+    bool confirmLeavingShownPeriod();
 
     template <typename F> void guarded(F&& command);
     void notifyFields();
@@ -110,6 +124,7 @@ private:
     Workbook& workbook_;
     ReportStore store_;
     EntryFields fields_;
+    EntryFields shown_; // taxpayer and period of what the grid shows
     bool modified_ = false;
 };
 

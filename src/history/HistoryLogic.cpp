@@ -57,9 +57,7 @@ bool viewHistoryPeriod(ReportEntryContext& entry, UiServices& ui, const std::opt
         ui.message(HistoryTexts::chooseValidPeriod());
         return false;
     }
-    if (entry.hasUnsavedEdits()
-        && ui.question(HistoryTexts::discardEdits(), UiServices::programTitle(), UiServices::Buttons::OkCancel)
-            != UiServices::Answer::Ok)
+    if (!entry.confirmLeavingEdits())
         return false;
     const StoredPeriod& p = item->period;
     // The period belongs to the viewer's taxpayer: the entry window must show that

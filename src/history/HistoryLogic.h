@@ -23,10 +23,6 @@ inline QString confirmDelete(int periods)
     return QStringLiteral("确定要删除选中的%1期报表数据吗？删除后不能恢复。").arg(periods);
 }
 inline QString deleteFailed() { return QStringLiteral("删除失败，这一期报表数据保持原样。\n"); }
-inline QString discardEdits()
-{
-    return QStringLiteral("报表录入主界面中有尚未保存的修改，查看历史报表将放弃这些修改。确定要继续吗？");
-}
 inline QString searchHint()
 {
     return QStringLiteral("提示：可以利用\"纳税人编码\"或者\"报表所属期\"中的任意一个作为查询条件,"

@@ -29,12 +29,15 @@ void assignReportVersion(Session& session, UiServices& ui, const QString& versio
 }
 
 bool saveVersionChoice(Session& session, UiServices& ui, const QString& industryName,
-                       const QString& versionLabel, const QString& taxpayerCode)
+                       const QString& versionLabel, const QString& taxpayerCode,
+                       const std::function<bool()>& mayGoOn)
 {
     if (industryName.isEmpty() || versionLabel.isEmpty()) {
         ui.message(VersionTexts::mustChoose());
         return false;
     }
+    if (mayGoOn && !mayGoOn())
+        return false;
     assignReportVersion(session, ui, versionLabel, taxpayerCode, Industry::codeOf(industryName));
     TaxpayerStore(session).setIndustry(taxpayerCode, Industry::codeOf(industryName));
     ui.message(VersionTexts::saved());

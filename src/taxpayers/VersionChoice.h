@@ -3,6 +3,8 @@
 // window, without the window: the assignment rows, the industry, and their messages.
 #include <QString>
 
+#include <functional>
+
 namespace orlimet {
 
 class Session;
@@ -26,8 +28,10 @@ void assignReportVersion(Session& session, UiServices& ui, const QString& versio
                          const QString& taxpayerCode, const QString& industryCode);
 
 // The save button: false when an industry or version is missing (message shown, nothing
-// stored); otherwise assigns, stores the industry, says "保存成功！" and returns true.
+// stored) or when mayGoOn (asked once the choice is complete) says no; otherwise assigns,
+// stores the industry, says "保存成功！" and returns true.
 bool saveVersionChoice(Session& session, UiServices& ui, const QString& industryName,
-                       const QString& versionLabel, const QString& taxpayerCode);
+                       const QString& versionLabel, const QString& taxpayerCode,
+                       const std::function<bool()>& mayGoOn = {});
 
 } // namespace orlimet

@@ -23,8 +23,6 @@ const QString kForcedPassedMessage = QStringLiteral("强制性验证通过！");
 const QString kVerifiedMessage = QStringLiteral("数据验证通过！");
 const QString kInputWrongMessage = QStringLiteral("数据输入有误！请查看校验信息");
 const QString kExportedMessage = QStringLiteral("成功导出校验信息");
-const QString kDiscardEditsQuestion =
-    QStringLiteral("报表中有尚未保存的修改。验证将载入已保存的数据，这些修改会丢失。是否继续？");
 
 } // namespace
 
@@ -152,10 +150,7 @@ void VerificationController::doVerify(const QString& currentItem, Trigger trigge
     const QString year = currentItem.left(4);
     const QString season = monthRangeToSeason(currentItem.mid(5, 3));
     // Loading the stored period replaces the grid: edits not saved are asked about first.
-    if (entry_.hasUnsavedEdits()
-        && ui_.question(kDiscardEditsQuestion, UiServices::programTitle(), UiServices::Buttons::OkCancel,
-                        UiServices::Icon::Question)
-            != UiServices::Answer::Ok)
+    if (!entry_.confirmLeavingEdits())
         return;
     const QString vid = savedVersionOfPeriod(session_, code_, year, season);
     ui_.message(templateFileOfVersion(session_, vid));

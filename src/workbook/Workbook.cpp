@@ -13,6 +13,7 @@ Workbook::~Workbook() = default;
 
 void Workbook::replaceContent(Workbook& other)
 {
+    history_.contentReplaced();
     sheets_ = std::move(other.sheets_);
     styles_ = other.styles_;
     activeSheet_ = std::clamp(other.activeSheet_, 1, std::max(1, sheetCount()));
@@ -28,6 +29,7 @@ void Workbook::replaceContent(Workbook& other)
 
 void Workbook::clear()
 {
+    history_.contentReplaced();
     sheets_.clear();
     styles_.clear();
     activeSheet_ = 1;
@@ -66,6 +68,7 @@ void Workbook::setValue(int sheetNo, int row, int col, const Value& v)
 {
     if (!isValidSheet(sheetNo))
         return;
+    history_.aboutToChangeCell(sheetNo, row, col);
     Cell& c = sheet(sheetNo).cellAt(row, col);
     c.formula.clear();
     c.value = v;
@@ -77,6 +80,7 @@ void Workbook::setFormula(int sheetNo, int row, int col, const QString& formula)
 {
     if (!isValidSheet(sheetNo))
         return;
+    history_.aboutToChangeCell(sheetNo, row, col);
     Cell& c = sheet(sheetNo).cellAt(row, col);
     c.formula = formula;
     engine_->cellChanged(sheetNo, row, col);
@@ -91,6 +95,7 @@ void Workbook::clearContent(int sheetNo, int row, int col)
     const Cell* existing = s.cell(row, col);
     if (!existing)
         return;
+    history_.aboutToChangeCell(sheetNo, row, col);
     Cell& c = s.cellAt(row, col);
     c.formula.clear();
     c.value = Value();
@@ -163,6 +168,7 @@ int Workbook::createDropDown(int sheetNo, int x1, int y1, int x2, int y2)
     d.y1 = y1;
     d.x2 = x2;
     d.y2 = y2;
+    history_.contentReplaced(); // a new drop-down: the report set is being built
     sheet(sheetNo).dropDowns.push_back(d);
     for (auto* o : observers_)
         o->dropDownsChanged(sheetNo);
@@ -210,6 +216,8 @@ bool Workbook::setDropDownSelection(int id, int pos)
     DropDownObject* d = findDropDown(id, &s);
     if (!d)
         return false;
+    const auto& all = sheet(s).dropDowns;
+    history_.aboutToChangeDropDown(s, int(d - all.data()));
     d->selection = (pos >= 0 && pos < d->items.size()) ? pos : -1;
     for (auto* o : observers_)
         o->dropDownsChanged(s);
@@ -231,6 +239,12 @@ void Workbook::notifyCellsChanged(int sheetNo, const std::vector<quint64>& keys)
 {
     for (auto* o : observers_)
         o->cellsChanged(sheetNo, keys);
+}
+
+void Workbook::notifyEditHistoryChanged()
+{
+    for (auto* o : observers_)
+        o->editHistoryChanged();
 }
 
 void Workbook::notifyReset()

@@ -2,6 +2,7 @@
 // A workbook in memory: sheets, the shared style table, formulas kept current
 // by the formula engine, and the drop-down objects placed over sheets.
 // Sheets, rows and columns count from 1 in every public method.
+#include "EditHistory.h"
 #include "Sheet.h"
 #include "Style.h"
 
@@ -23,6 +24,8 @@ public:
     virtual void activeSheetChanged(int /*sheet*/) {}
     virtual void currentCellChanged(int /*sheet*/, int /*row*/, int /*col*/) {}
     virtual void dropDownsChanged(int /*sheet*/) {}
+    // A step was recorded, undone or redone, or the edit history started afresh.
+    virtual void editHistoryChanged() {}
 };
 
 class Workbook {
@@ -75,11 +78,16 @@ public:
     bool setDropDownSelection(int id, int pos); // pos out of range selects none
     const DropDownObject* dropDown(int id, int* sheet = nullptr) const;
 
+    // Undo and redo of contents; off until a view turns it on.
+    EditHistory& history() { return history_; }
+    const EditHistory& history() const { return history_; }
+
     void addObserver(WorkbookObserver* o);
     void removeObserver(WorkbookObserver* o);
     // Used by the formula engine to report recalculated cells.
     void notifyCellsChanged(int sheet, const std::vector<quint64>& keys);
     void notifyReset();
+    void notifyEditHistoryChanged();
 
 private:
     DropDownObject* findDropDown(int id, int* sheet);
@@ -90,6 +98,7 @@ private:
     std::vector<WorkbookObserver*> observers_;
     int activeSheet_ = 1;
     int nextObjectId_ = 1;
+    EditHistory history_{*this};
 };
 
 } // namespace orlimet

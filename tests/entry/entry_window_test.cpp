@@ -223,6 +223,7 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
 
     // Version 2005 for this taxpayer: asked, saved, the entry window starts afresh.
     ui.clearCalls();
+    ui.answer(UiServices::Answer::No); // the cleared grid is not saved
     ui.answer(UiServices::Answer::Ok);
     app.mainForm()->menuItem("报表版本设置")->trigger();
     auto* version = app.mainForm()->findChild<VersionWindow*>("version_choose_form");
@@ -242,10 +243,11 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     const ReportEntryWindow* before = entry();
     child<QPushButton>(version, "Cmd_Version_Save")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(ui.texts(), QStringList({"报表版本和行业必须选择", "报表版本已被设置！是否更新", "保存成功！"}));
-    ASSERT_EQ(ui.calls.size(), 3u);
-    EXPECT_EQ(ui.calls[1].buttons, UiServices::Buttons::OkCancel);
-    EXPECT_EQ(ui.calls[1].caption, "Orlimet");
+    EXPECT_EQ(ui.texts(), QStringList({"报表版本和行业必须选择", ReportEntryController::unsavedEditsQuestion(),
+                                       "报表版本已被设置！是否更新", "保存成功！"}));
+    ASSERT_EQ(ui.calls.size(), 4u);
+    EXPECT_EQ(ui.calls[2].buttons, UiServices::Buttons::OkCancel);
+    EXPECT_EQ(ui.calls[2].caption, "Orlimet");
     EXPECT_EQ(text("SELECT group_concat(baobiao_id || '/' || qybj) FROM t_baobiao_version WHERE nsrbm = '110105123456789'"),
               "4/1");
     ASSERT_NE(entry(), nullptr);

@@ -113,9 +113,16 @@ public:
         return true;
     }
     bool hasUnsavedEdits() const override { return edited; }
+    bool confirmLeavingEdits() override
+    {
+        ++asked;
+        return !edited || mayLeave;
+    }
 
     QString code = "A1";
     bool edited = false;
+    bool mayLeave = false; // the user's answer to the unsaved-edits question
+    int asked = 0;
     QStringList shown;
     QStringList selected;
 };
@@ -256,13 +263,11 @@ TEST_F(HistoryTest, ViewingAsksBeforeItDiscardsUnsavedEdits)
 
     ui.clearCalls();
     entry.edited = true;
-    ui.answer(Answer::Cancel);
     EXPECT_FALSE(viewHistoryPeriod(entry, ui, item));
-    EXPECT_EQ(ui.texts(), QStringList({HistoryTexts::discardEdits()}));
-    EXPECT_EQ(ui.calls.front().buttons, UiServices::Buttons::OkCancel);
+    EXPECT_EQ(entry.asked, 1);
     EXPECT_TRUE(entry.shown.isEmpty());
 
-    ui.answer(Answer::Ok);
+    entry.mayLeave = true;
     EXPECT_TRUE(viewHistoryPeriod(entry, ui, item));
     EXPECT_EQ(entry.shown, QStringList({"A1|2010|4"}));
 

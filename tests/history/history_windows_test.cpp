@@ -133,6 +133,7 @@ TEST_F(HistoryWindowsTest, ViewerShowsDetailsAndOpensThePeriodInTheEntryWindow)
     login();
     ASSERT_EQ(entry()->yearText(), "2010"); // the latest period is what the entry window shows
     entry()->grid().SheetCellEntry(2, 6, 3, "1");
+    ui.answer(UiServices::Answer::No);    // 不保存
     entry()->controller().choosePeriod(); // back to the stored state: nothing unsaved
     ASSERT_FALSE(entry()->hasUnsavedEdits());
 
@@ -185,15 +186,15 @@ TEST_F(HistoryWindowsTest, ViewingOverUnsavedEditsAsksFirst)
     child<QPushButton>(viewer, "view")->click();
     EXPECT_EQ(ui.texts(), QStringList({"请选择正确所属期！"}));
 
-    // Cancel keeps the edit and the viewer; OK (by double-click) replaces the grid.
+    // 取消 keeps the edit and the viewer; 不保存 (by double-click) replaces the grid.
     ui.clearCalls();
     clickItem(dates, 0);
     ui.answer(Answer::Cancel);
     child<QPushButton>(viewer, "view")->click();
-    EXPECT_EQ(ui.texts(), QStringList({HistoryTexts::discardEdits()}));
+    EXPECT_EQ(ui.texts(), QStringList({ReportEntryController::unsavedEditsQuestion()}));
     EXPECT_EQ(value(2, 5, 3), "42");
     EXPECT_TRUE(viewer->isVisible());
-    ui.answer(Answer::Ok);
+    ui.answer(Answer::No); // 不保存
     emit dates->itemDoubleClicked(dates->item(0));
     EXPECT_EQ(value(2, 5, 3), "1000");
     EXPECT_FALSE(entry()->hasUnsavedEdits());

@@ -197,12 +197,12 @@ TEST_F(VerificationWindowTest, UnsavedEditsAreAskedAboutBeforeTheStoredPeriodRep
     QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
     ASSERT_EQ(ui.calls.size(), 1u);
     EXPECT_EQ(ui.calls[0].kind, "question");
-    EXPECT_EQ(ui.calls[0].buttons, UiServices::Buttons::OkCancel);
+    EXPECT_EQ(ui.calls[0].buttons, UiServices::Buttons::SaveDiscardCancel);
     EXPECT_EQ(shown(2, 30, 3), "55");
     EXPECT_EQ(box(*w, "text_wrong_mes"), "");
 
     ui.clearCalls();
-    ui.answer(UiServices::Answer::Ok);
+    ui.answer(UiServices::Answer::No); // 不保存
     QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
     EXPECT_EQ(ui.texts().mid(1), (QStringList{kTemplate, "数据输入有误！请查看校验信息"}));
     EXPECT_EQ(shown(2, 30, 3), "30");

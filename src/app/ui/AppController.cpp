@@ -1,5 +1,7 @@
 #include "AppController.h"
 
+#include "entry/ReportEntryContext.h"
+
 #include "LoginWindow.h"
 #include "common/UiServices.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
@@ -108,6 +110,8 @@ void AppController::switchUser()
                      UiServices::Buttons::OkCancel)
         != UiServices::Answer::Ok)
         return;
+    if (!mayLeaveReport())
+        return;
     showLogin();
     if (taxpayer_)
         taxpayer_->close();
@@ -118,8 +122,16 @@ void AppController::switchUser()
     }
 }
 
+bool AppController::mayLeaveReport()
+{
+    auto* entry = main_ ? dynamic_cast<ReportEntryContext*>(main_->reportEntryWindow(false)) : nullptr;
+    return !entry || entry->confirmLeavingEdits();
+}
+
 void AppController::quit()
 {
+    if (!mayLeaveReport())
+        return;
     if (quitHandler)
         quitHandler();
 }

@@ -48,6 +48,9 @@ public:
 
     // How the program ends; tests replace it.
     std::function<void()> quitHandler;
+    // With unsaved edits in the report entry window, asks whether to save them; false
+    // when the user chose to stay.
+    bool mayLeaveReport();
 
 private:
     void closeLogin();

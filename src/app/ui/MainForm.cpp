@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QCloseEvent>
 #include <QStatusBar>
 
 namespace orlimet {
@@ -156,6 +157,8 @@ void MainForm::buildStatusBar()
     };
     operator_ = panel(QStringLiteral("Panel1"), 2);
     activity_ = panel(QStringLiteral("Panel2"), 5);
+    unsaved_ = panel(QStringLiteral("PanelUnsaved"), 0);
+    unsaved_->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
     date_ = panel(QStringLiteral("Panel3"), 1);
     num_ = panel(QStringLiteral("Panel4"), 0);
     caps_ = panel(QStringLiteral("Panel5"), 0);
@@ -165,6 +168,17 @@ void MainForm::buildStatusBar()
     caps_->setText(QStringLiteral("CAPS"));
     const LockKeyState state = currentLockKeys();
     setLockIndicators(state.numLock, state.capsLock);
+}
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    // The user's close box: typed figures are asked about first. The program's own
+    // closing (switching user) has asked already.
+    if (event->spontaneous() && !app_.mayLeaveReport()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainForm::setLockIndicators(bool numLock, bool capsLock)
@@ -191,6 +205,16 @@ void MainForm::setStatusText(const QString& text)
 QString MainForm::statusText() const
 {
     return activity_->text();
+}
+
+void MainForm::setUnsavedText(const QString& text)
+{
+    unsaved_->setText(text);
+}
+
+QString MainForm::unsavedText() const
+{
+    return unsaved_->text();
 }
 
 QString MainForm::operatorText() const

@@ -66,11 +66,15 @@ public:
     void setStatusText(const QString& text);
     QString statusText() const;
     QString operatorText() const;
+    // The panel that says "未保存" while the report entry window holds unsaved edits.
+    void setUnsavedText(const QString& text);
+    QString unsavedText() const;
     // Reflects the lock keys in the NUM and CAPS panels.
     void setLockIndicators(bool numLock, bool capsLock);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
@@ -85,6 +89,7 @@ private:
     QMdiArea* mdi_;
     QLabel* operator_ = nullptr;
     QLabel* activity_ = nullptr;
+    QLabel* unsaved_ = nullptr;
     QLabel* date_ = nullptr;
     QLabel* num_ = nullptr;
     QLabel* caps_ = nullptr;

@@ -18,6 +18,14 @@ void installReportEntry(AppController& app)
             if (mainForm)
                 mainForm->setStatusText(text);
         };
+        window->unsavedText = [mainForm](const QString& text) {
+            if (mainForm)
+                mainForm->setUnsavedText(text);
+        };
+        QObject::connect(window, &QObject::destroyed, &main, [mainForm] {
+            if (mainForm)
+                mainForm->setUnsavedText(QString());
+        });
         window->load();
         return window;
     };

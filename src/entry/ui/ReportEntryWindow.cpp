@@ -5,6 +5,7 @@
 #include "common/UiServices.h"
 #include "workbook/grid/F1Book.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,6 +80,10 @@ ReportEntryWindow::ReportEntryWindow(Session& session, UiServices& ui, QWidget* 
     build();
     controller_.templateLoaded = [this] { finishGridSheets(); };
     controller_.fieldsChanged = [this] { pushFields(); };
+    controller_.unsavedEditsChanged = [this](bool unsaved) {
+        if (unsavedText)
+            unsavedText(unsaved ? unsavedMarkText() : QString());
+    };
 }
 
 ReportEntryWindow::~ReportEntryWindow()
@@ -170,6 +175,16 @@ void ReportEntryWindow::build()
     for (QPushButton* b : {verify, saveAs, exportExcel})
         connect(b, &QPushButton::clicked, this, [this, b] { openWindow(b->objectName()); });
     connect(grid_, &F1Book::KeyDown, this, &ReportEntryWindow::onKeyDown);
+    auto* copyAction = new QAction(QStringLiteral("复制"), this);
+    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(copyAction, &QAction::triggered, this, [this] {
+        if (const QString text = grid_->SelectionCopyText(); !text.isEmpty())
+            ui_.setClipboardText(text);
+    });
+    auto* pasteAction = new QAction(QStringLiteral("粘贴"), this);
+    connect(pasteAction, &QAction::triggered, this, [this] { controller_.paste(grid_->SelectionText()); });
+    grid_->addContextAction(copyAction);
+    grid_->addContextAction(pasteAction);
     connect(grid_, &F1Book::EditRefused, this, [this] {
         if (statusText)
             statusText(protectedCellText());

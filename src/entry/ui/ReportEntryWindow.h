@@ -43,6 +43,9 @@ public:
     ReportEntryController& controller() { return controller_; }
     // Where the selection sum goes (the main window's second status panel).
     std::function<void(const QString&)> statusText;
+    // Where "未保存" shows while the grid holds unsaved edits (empty text otherwise).
+    std::function<void(const QString&)> unsavedText;
+    static QString unsavedMarkText() { return QStringLiteral("未保存"); }
     // The status text when typing into a locked cell is refused.
     static QString protectedCellText() { return QStringLiteral("该单元格受保护，不能修改"); }
 
@@ -58,6 +61,7 @@ public:
     F1Book& grid() override { return *grid_; }
     Workbook& workbook() override { return controller_.workbook(); }
     bool hasUnsavedEdits() const override { return controller_.hasUnsavedEdits(); }
+    bool confirmLeavingEdits() override { return controller_.confirmLeavingEdits(); }
     bool loadTemplateForVersion(const QString& label) override;
     void restoreStoredPeriod(const QString& code, const ReportPeriod& period) override;
     void restoreDropDowns() override;

@@ -141,7 +141,9 @@ void VersionWindow::save()
     const QString industry = industry_->currentIndex() < 0 ? QString() : industry_->currentText();
     const QString version = version_->currentIndex() < 0 ? QString() : version_->currentText();
     bool saved = false;
-    runCommand(ui_, [&] { saved = saveVersionChoice(session_, ui_, industry, version, code_->text()); });
+    runCommand(ui_, [&] {
+        saved = saveVersionChoice(session_, ui_, industry, version, code_->text(), mayRestartReportEntry);
+    });
     if (!saved)
         return;
     closeWindow();
@@ -163,6 +165,10 @@ void installVersionWindow(AppController& app)
         auto* window = new VersionWindow(main.session(), main.ui());
         window->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<MainForm> mainForm(&main);
+        window->mayRestartReportEntry = [mainForm] {
+            auto* entry = mainForm ? dynamic_cast<ReportEntryContext*>(mainForm->reportEntryWindow(false)) : nullptr;
+            return !entry || entry->confirmLeavingEdits();
+        };
         window->restartReportEntry = [mainForm] {
             if (!mainForm)
                 return;

@@ -29,6 +29,9 @@ public:
 
     // Closes and shows the report entry window again after a save.
     std::function<void()> restartReportEntry;
+    // Asked before a new version is stored, since the report entry window reloads
+    // afterwards; false keeps everything as it is.
+    std::function<bool()> mayRestartReportEntry;
 
 private:
     void closeWindow();

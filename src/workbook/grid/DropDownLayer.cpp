@@ -118,6 +118,10 @@ void DropDownLayer::place()
     }
 }
 
-void DropDownLayer::choose(int id, int position) { wb_.setDropDownSelection(id, position); }
+void DropDownLayer::choose(int id, int position)
+{
+    const EditHistory::Step step(wb_.history());
+    wb_.setDropDownSelection(id, position);
+}
 
 } // namespace orlimet

@@ -1,5 +1,7 @@
 #include "F1Book.h"
 
+#include <QMenu>
+
 #include "../CellTransfer.h"
 #include "../NumberFormat.h"
 #include "../xls/XlsWriter.h"
@@ -17,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -75,7 +78,37 @@ F1Book::F1Book(QWidget* parent) : QWidget(parent), wb_(std::make_unique<Workbook
             });
 
     wb_->addObserver(this);
+    wb_->history().setEnabled(true);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = makeContextMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(view_->viewport()->mapToGlobal(at));
+    });
     workbookReset();
+}
+
+bool F1Book::Undo() { return wb_->history().undo(); }
+bool F1Book::Redo() { return wb_->history().redo(); }
+bool F1Book::CanUndo() const { return wb_->history().canUndo(); }
+bool F1Book::CanRedo() const { return wb_->history().canRedo(); }
+
+void F1Book::addContextAction(QAction* action) { contextActions_.push_back(action); }
+
+QMenu* F1Book::makeContextMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QAction* undo = menu->addAction(QStringLiteral("撤销"), this, [this] { Undo(); });
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setEnabled(CanUndo());
+    QAction* redo = menu->addAction(QStringLiteral("重做"), this, [this] { Redo(); });
+    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setEnabled(CanRedo());
+    if (!contextActions_.empty())
+        menu->addSeparator();
+    for (QAction* a : contextActions_)
+        menu->addAction(a);
+    return menu;
 }
 
 F1Book::~F1Book()

@@ -25,7 +25,9 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QTabBar;
@@ -94,6 +96,16 @@ public:
     int DropDownSelection(int id) const;
     void DropDownSelection(int id, int position);
 
+    // One user command back or forward (typing, Delete, a paste or clear made through
+    // the workbook's history); false when there is none.
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // The right-click menu: 撤销 and 重做, then the actions the window adds.
+    void addContextAction(QAction* action);
+    QMenu* makeContextMenu(QWidget* parent);
+
     int ZoomPercent() const;
     void ZoomPercent(int percent); // the current sheet
 
@@ -150,6 +162,7 @@ private:
     DropDownLayer* dropDowns_ = nullptr;
     QString lastError_;
     std::vector<LostFormula> lostFormulas_;
+    std::vector<QAction*> contextActions_;
     int tabsMode_ = 1;
     bool headings_ = true;
     bool editBarShown_ = false;

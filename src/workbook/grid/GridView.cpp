@@ -257,6 +257,7 @@ bool GridView::startEdit(bool typing, QEvent* trigger)
 void GridView::clearSelectedCells()
 {
     Workbook& wb = model_->workbook();
+    const EditHistory::Step step(wb.history()); // Delete over many cells is one undo
     const int sheetNo = model_->sheetNumber();
     for (const CellRange& a : selectedAreas()) {
         // Only cells that exist can hold content; whole columns stay cheap.
@@ -363,6 +364,17 @@ void GridView::actOnKey(QKeyEvent* event)
         return;
     default:
         break;
+    }
+    if (mods == Qt::ControlModifier && event->key() == Qt::Key_Z) {
+        model_->workbook().history().undo();
+        event->accept();
+        return;
+    }
+    if ((mods == Qt::ControlModifier && event->key() == Qt::Key_Y)
+        || (mods == (Qt::ControlModifier | Qt::ShiftModifier) && event->key() == Qt::Key_Z)) {
+        model_->workbook().history().redo();
+        event->accept();
+        return;
     }
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();

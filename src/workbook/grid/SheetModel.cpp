@@ -142,6 +142,7 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (role != Qt::EditRole || !index.isValid() || !isEditable(index.row() + 1, index.column() + 1))
         return false;
     // Repainting follows from the workbook's change notification.
+    const EditHistory::Step step(wb_.history());
     wb_.enter(sheet_, index.row() + 1, index.column() + 1, value.toString());
     return true;
 }
