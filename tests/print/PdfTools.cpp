@@ -55,6 +55,13 @@ PdfReadBack readPdf(const QString& path)
     return r;
 }
 
+QString withoutBlanks(const QString& text)
+{
+    QString out = text;
+    out.remove(QLatin1Char(' '));
+    return out;
+}
+
 QString lineWith(const QString& text, const QString& needle)
 {
     for (const QString& line : text.split(QLatin1Char('\n')))

@@ -24,6 +24,9 @@ struct PdfReadBack {
 
 PdfReadBack readPdf(const QString& path);
 
+// The text without blanks: pdftotext drops some between CJK characters.
+QString withoutBlanks(const QString& text);
+
 // The line of text holding needle, or empty.
 QString lineWith(const QString& text, const QString& needle);
 

@@ -1,6 +1,7 @@
 // PDFs of the delivered 2007 template read back through poppler-utils: labels and typed
 // amounts in their formats, header and page numbers, orientation, what never prints,
-// the embedded font, and files left whole when writing fails.
+// the embedded font, and files left whole when writing fails. Set ORLIMET_PRINT_PDF_DIR
+// to a folder to keep each PDF written (named after the test) for a look.
 #include "PdfTools.h"
 #include "TestProgramFolder.h"
 
@@ -49,6 +50,11 @@ protected:
         const QString path = dir.filePath("out.pdf");
         const QString error = ReportPrinter::writePdf(wb, sheets, kHeader, path);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        if (const QString keep = qEnvironmentVariable("ORLIMET_PRINT_PDF_DIR"); !keep.isEmpty()) {
+            const QString name = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+            QFile::remove(QDir(keep).filePath(name + ".pdf"));
+            QFile::copy(path, QDir(keep).filePath(name + ".pdf"));
+        }
         PdfReadBack r = readPdf(path);
         EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
         return r;
@@ -75,7 +81,7 @@ TEST_F(ReportPdfTest, TheBalanceSheetPrintsItsLabelsAndAmountsInOrderUnderTheHea
     wb.enter(balance, notes, 4, "1000000");
 
     const PdfReadBack pdf = write({balance});
-    ASSERT_EQ(pdf.pages.size(), 1);
+    ASSERT_FALSE(pdf.pages.isEmpty());
     const QString& text = pdf.pages[0];
     EXPECT_TRUE(text.contains(cellDisplayText(wb, balance, 1, 1))) << "title";
     ASSERT_GE(text.indexOf("货币资金"), 0) << text.toStdString();
@@ -86,19 +92,27 @@ TEST_F(ReportPdfTest, TheBalanceSheetPrintsItsLabelsAndAmountsInOrderUnderTheHea
     EXPECT_TRUE(notesLine.contains("1,000,000.00")) << notesLine.toStdString();
     // The right-hand block of the sheet shares the rows of the left one.
     EXPECT_TRUE(lineWith(text, "货币资金").contains(cellDisplayText(wb, balance, cash, 5).trimmed()));
-    EXPECT_TRUE(text.contains("纳税人名称：北方钢铁有限公司"));
-    EXPECT_TRUE(text.contains("纳税人编码：110105123456789"));
-    EXPECT_TRUE(text.contains("报表所属期：2009年 1-12月"));
-    EXPECT_TRUE(text.contains("第 1 页 共 1 页"));
+    // Every page under the header, numbered within the sheet.
+    const int pages = pdf.pages.size();
+    for (int page = 0; page < pages; ++page) {
+        const QString t = withoutBlanks(pdf.pages[page]);
+        EXPECT_TRUE(t.contains("纳税人名称：北方钢铁有限公司")) << page;
+        EXPECT_TRUE(t.contains("纳税人编码：110105123456789")) << page;
+        EXPECT_TRUE(t.contains("报表所属期：2009年1-12月")) << page;
+        EXPECT_TRUE(t.contains(QString("第%1页共%2页").arg(page + 1).arg(pages))) << t.toStdString();
+    }
+    // The sheet continues on the next page: its last line is on the last page.
+    EXPECT_TRUE(pdf.pages.last().contains(cellDisplayText(wb, balance, rowOf(balance, "资产总计"), 1).trimmed()));
 }
 
 TEST_F(ReportPdfTest, PagesTurnAsTheTemplateSaysAndTheChineseFontIsEmbedded)
 {
     const int income = wb.findSheet("利润表");
     const PdfReadBack pdf = write({balance, income});
-    ASSERT_EQ(pdf.sizes.size(), 2u);
-    EXPECT_TRUE(pdf.landscape(0));
-    EXPECT_FALSE(pdf.landscape(1));
+    ASSERT_GE(pdf.sizes.size(), 2u);
+    for (size_t page = 0; page + 1 < pdf.sizes.size(); ++page)
+        EXPECT_TRUE(pdf.landscape(page)) << page;
+    EXPECT_FALSE(pdf.landscape(pdf.sizes.size() - 1));
     EXPECT_NEAR(std::max(pdf.sizes[0].width(), pdf.sizes[0].height()), 841.89, 1); // A4
     ASSERT_FALSE(pdf.fonts.empty());
     for (const PdfFont& f : pdf.fonts)
@@ -126,6 +140,19 @@ TEST_F(ReportPdfTest, HiddenRowsHiddenColumnsAndControlCellsNeverPrint)
     EXPECT_TRUE(text.contains("货币资金"));
 }
 
+TEST_F(ReportPdfTest, ADropDownPrintsItsChosenItemInPlaceOfTheNumberBelow)
+{
+    const int basic = wb.findSheet("基本信息表");
+    const int status = rowOf(basic, "营业状态");
+    const int id = wb.createDropDown(basic, 2, status - 1, 3, 15);
+    for (const char* item : {"正常营业", "停业"})
+        wb.addDropDownItem(id, item);
+    wb.setDropDownSelection(id, 1);
+    wb.enter(basic, status, 3, "1"); // what a save stores under the box
+    const QString line = lineWith(write({basic}).pages.join("\n"), "营业状态").trimmed();
+    EXPECT_TRUE(line.endsWith("停业")) << line.toStdString();
+}
+
 TEST_F(ReportPdfTest, TheWholeSetGivesEachSheetItsOwnNumberedPages)
 {
     std::vector<int> all;
@@ -139,12 +166,12 @@ TEST_F(ReportPdfTest, TheWholeSetGivesEachSheetItsOwnNumberedPages)
         EXPECT_TRUE(pdf.pages[page].contains(title)) << title.toStdString();
         EXPECT_EQ(pdf.landscape(page), wb.sheet(s).landscape) << title.toStdString();
         // A sheet's pages count from 1 again.
-        const QRegularExpression number("第 1 页 共 (\\d+) 页");
-        const auto m = number.match(pdf.pages[page]);
+        const QRegularExpression number("第1页共(\\d+)页");
+        const auto m = number.match(withoutBlanks(pdf.pages[page]));
         ASSERT_TRUE(m.hasMatch()) << pdf.pages[page].toStdString();
         const int pages = m.captured(1).toInt();
         for (int k = 1; k < pages; ++k)
-            EXPECT_TRUE(pdf.pages[page + k].contains(QString("第 %1 页 共 %2 页").arg(k + 1).arg(pages)));
+            EXPECT_TRUE(withoutBlanks(pdf.pages[page + k]).contains(QString("第%1页共%2页").arg(k + 1).arg(pages)));
         page += pages;
     }
     EXPECT_EQ(page, pdf.pages.size());

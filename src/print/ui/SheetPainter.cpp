@@ -10,7 +10,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <set>
 
 namespace orlimet {
 
@@ -138,11 +137,45 @@ void SheetPainter::paintPage(QPainter& p, int page) const
         if (st.filled)
             p.fillRect(b.rect, opaqueColor(st.fillColor));
     }
+    std::set<quint64> covered;
+    paintDropDowns(p, page, &covered);
     for (const Block& b : blocks)
-        paintText(p, b);
+        if (!covered.count(cellKey(b.row, b.col)))
+            paintText(p, b);
     for (const Block& b : blocks)
         paintBorders(p, b, first);
     p.restore();
+}
+
+void SheetPainter::paintDropDowns(QPainter& p, int page, std::set<quint64>* covered) const
+{
+    const Sheet& s = wb_.sheet(layout_.sheet);
+    for (const DropDownObject& d : s.dropDowns) {
+        // Placement counts cells from 0: the box covers columns x1..x2-1 of row y1.
+        const int row = d.y1 + 1;
+        const int lastCol = std::max(d.x1, d.x2 - 1) + 1;
+        const auto at = rowAt_.find(row);
+        int first = 0, last = 0;
+        if (at == rowAt_.end() || at->second < layout_.pageStarts[page] || at->second >= layout_.pageEnd(page)
+            || !columnSpan(d.x1 + 1, lastCol, &first, &last))
+            continue;
+        for (int c = d.x1 + 1; c <= lastCol; ++c)
+            covered->insert(cellKey(row, c));
+        if (d.selection < 0 || d.selection >= d.items.size())
+            continue;
+        const QRect rect(x_[first], y_[at->second], x_[last + 1] - x_[first], layout_.rowPixels[at->second]);
+        const int col = layout_.columns[first];
+        const int styleIdx = styleIndexOf(s, s.cell(row, col), col);
+        const Style& st = wb_.styles().at(styleIdx);
+        p.setFont(fontFor(styleIdx, st));
+        p.setPen(opaqueColor(st.font.color));
+        const int pad = paddingPixels(kZoom);
+        p.save();
+        p.setClipRect(rect, Qt::IntersectClip);
+        p.drawText(rect.adjusted(pad, 1, -pad, -1), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine,
+                   d.items[d.selection]);
+        p.restore();
+    }
 }
 
 void SheetPainter::paintText(QPainter& p, const Block& b) const

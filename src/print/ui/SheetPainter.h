@@ -1,13 +1,15 @@
 #pragma once
 // Paints one page of a sheet laid out by layoutSheetForPrint as the grid draws cells:
 // fills, fonts, alignment, the number formats' texts, text flowing into empty
-// neighbours, merges and borders. No grid lines and no cursor.
+// neighbours, merges and borders; a drop-down prints its chosen item in the cells it
+// covers. No grid lines and no cursor.
 #include "print/PrintLayout.h"
 
 #include <QFont>
 #include <QRect>
 #include <QString>
 
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +46,8 @@ private:
     bool isEmptyCell(int row, int col) const;
     const QFont& fontFor(int styleIndex, const Style& style) const;
     void paintText(QPainter& p, const Block& b) const;
+    // Drop-downs over the page's rows: their chosen items, and the cells they cover.
+    void paintDropDowns(QPainter& p, int page, std::set<quint64>* covered) const;
     void paintBorders(QPainter& p, const Block& b, int pageFirstRow) const;
 
     const Workbook& wb_;
