@@ -45,10 +45,10 @@ protected:
         ADD_FAILURE() << "no row " << label.toStdString();
         return 1;
     }
-    PdfReadBack write(const std::vector<int>& sheets)
+    PdfReadBack write(const std::vector<int>& sheets, const PrintHeader& header = kHeader)
     {
         const QString path = dir.filePath("out.pdf");
-        const QString error = ReportPrinter::writePdf(wb, sheets, kHeader, path);
+        const QString error = ReportPrinter::writePdf(wb, sheets, header, path);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         if (const QString keep = qEnvironmentVariable("ORLIMET_PRINT_PDF_DIR"); !keep.isEmpty()) {
             const QString name = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -138,6 +138,16 @@ TEST_F(ReportPdfTest, HiddenRowsHiddenColumnsAndControlCellsNeverPrint)
     EXPECT_FALSE(text.contains("控制行文字"));
     EXPECT_FALSE(text.contains(directory));
     EXPECT_TRUE(text.contains("货币资金"));
+}
+
+TEST_F(ReportPdfTest, ALongTaxpayerNameIsShortenedBeforeTheCodeAndThePeriod)
+{
+    PrintHeader header = kHeader;
+    header.taxpayerName = QString("北方钢铁有限公司").repeated(20);
+    const QString text = withoutBlanks(write({wb.findSheet("利润表")}, header).pages.value(0));
+    EXPECT_TRUE(text.contains("纳税人名称：北方钢铁有限公司")) << text.toStdString();
+    EXPECT_TRUE(text.contains("纳税人编码：110105123456789")) << text.toStdString();
+    EXPECT_TRUE(text.contains("报表所属期：2009年1-12月")) << text.toStdString();
 }
 
 TEST_F(ReportPdfTest, ADropDownPrintsItsChosenItemInPlaceOfTheNumberBelow)

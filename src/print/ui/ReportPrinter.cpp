@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPdfWriter>
@@ -61,8 +62,16 @@ void paintHeader(QPainter& p, const QSizeF& area, const PrintHeader& header, int
     p.setFont(font);
     p.setPen(Qt::black);
     const QRectF top(0, 0, area.width(), kHeaderPoints - 6);
-    p.drawText(top, Qt::AlignLeft | Qt::AlignBottom, header.taxpayerText());
-    p.drawText(top, Qt::AlignRight | Qt::AlignBottom, header.periodText());
+    const QString period = header.periodText();
+    p.drawText(top, Qt::AlignRight | Qt::AlignBottom, period);
+    // A long name gives way to the period rather than running into it.
+    const QFontMetricsF fm(p.font(), p.device());
+    PrintHeader shortened = header;
+    shortened.taxpayerName.clear();
+    const double room = area.width() - fm.horizontalAdvance(period) - 2 * kHeaderFontPoints
+        - fm.horizontalAdvance(shortened.taxpayerText());
+    shortened.taxpayerName = fm.elidedText(header.taxpayerName, Qt::ElideRight, std::max(0.0, room));
+    p.drawText(top, Qt::AlignLeft | Qt::AlignBottom, shortened.taxpayerText());
     const QRectF bottom(0, area.height() - kFooterPoints, area.width(), kFooterPoints);
     p.drawText(bottom, Qt::AlignHCenter | Qt::AlignBottom, PrintHeader::pageText(page, pages));
 }
@@ -246,10 +255,11 @@ QString ReportPrinter::exportPdf()
     std::vector<int> sheets;
     if (!chooseSheets(pdfCaption(), &sheets))
         return QString();
+    // The last folder written to, else the documents folder, else home: one that exists.
     QString folder = lastPdfFolder();
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     const QString suggested =
         QDir(folder).filePath(suggestedPdfName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText()));
