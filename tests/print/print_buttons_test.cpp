@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -139,6 +140,29 @@ TEST_F(PrintButtonsTest, PrintingWaitsForTheDialogAndPrintsTheChosenSheets)
     EXPECT_TRUE(one.pages[0].contains("货币资金"));
     for (size_t page = 0; page < one.sizes.size(); ++page)
         EXPECT_TRUE(one.landscape(page)) << page;
+}
+
+TEST_F(PrintButtonsTest, APageRangeChosenInTheDialogCountsThroughTheWholeSet)
+{
+    const QString path = out.filePath("range.pdf");
+    ui.printerSetUp = [path](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QPageRanges ranges;
+        ranges.addRange(2, 3); // the balance sheet's pages, after the basic information's one
+        printer.setPageRanges(ranges);
+    };
+    ui.itemToChoose(1);
+    ui.printDialogAnswer(true);
+    click("cmd_print");
+    const PdfReadBack pdf = readPdf(path);
+    ASSERT_EQ(pdf.pages.size(), 2);
+    for (int page = 0; page < 2; ++page) {
+        EXPECT_TRUE(pdf.landscape(page));
+        EXPECT_TRUE(withoutBlanks(pdf.pages[page]).contains(QString("第%1页共2页").arg(page + 1)))
+            << pdf.pages[page].toStdString();
+    }
+    EXPECT_TRUE(pdf.pages[0].contains("货币资金"));
 }
 
 TEST_F(PrintButtonsTest, APrinterThatCannotStartGivesAMessage)

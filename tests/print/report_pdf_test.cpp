@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -208,6 +209,19 @@ TEST_F(ReportPdfTest, AFailedWriteSaysWhyAndLeavesNoFile)
         EXPECT_TRUE(error.contains(c.reason)) << c.path.toStdString() << ": " << error.toStdString();
         EXPECT_EQ(entries(dir.path()), before) << c.path.toStdString();
     }
+}
+
+TEST_F(ReportPdfTest, AFolderWithoutWritePermissionIsNamedAsTheReason)
+{
+    const QString locked = dir.filePath("locked");
+    QDir(dir.path()).mkdir("locked");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(locked).isWritable())
+        GTEST_SKIP() << "running with permission to write anywhere (root)";
+    const QString error = ReportPrinter::writePdf(wb, {balance}, kHeader, locked + "/out.pdf");
+    EXPECT_TRUE(error.contains("没有写入")) << error.toStdString();
+    EXPECT_TRUE(entries(locked).isEmpty());
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(ReportPdfTest, AnExistingFileIsReplacedOnlyByACompletePdf)
