@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
   libsqlcipher-dev libsodium-dev libzip-dev libpugixml-dev libgsf-1-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3-xlrd python3-openpyxl xvfb xauth
+  python3-xlrd python3-openpyxl xvfb xauth poppler-utils
   clang libclang-rt-14-dev
 )
 missing=()

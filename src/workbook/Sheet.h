@@ -83,6 +83,9 @@ public:
     std::set<int> hiddenColumns;
     std::map<int, int> columnStyles; // default style of a whole column
 
+    // Page setup: printed across the page (the file's pageSetup orientation="landscape").
+    bool landscape = false;
+
     bool isProtected = false;
     std::vector<DropDownObject> dropDowns;
     std::vector<ListValidation> validations;

@@ -189,6 +189,7 @@ TEST(XlsxReader, ReadsWhatLibxlsxwriterWrites)
     worksheet_set_column(b, 0, 0, 40, nullptr);
     worksheet_protect(b, nullptr, nullptr);
     worksheet_set_zoom(b, 70);
+    worksheet_set_landscape(b);
     char guo[] = "国税", di[] = "地税";
     char* items[] = {guo, di, nullptr};
     lxw_data_validation dv = {};
@@ -210,6 +211,8 @@ TEST(XlsxReader, ReadsWhatLibxlsxwriterWrites)
     EXPECT_TRUE(wb.sheet(2).isProtected);
     EXPECT_FALSE(wb.sheet(1).isProtected);
     EXPECT_EQ(wb.sheet(2).zoomPercent, 70);
+    EXPECT_TRUE(wb.sheet(2).landscape);
+    EXPECT_FALSE(wb.sheet(1).landscape); // pageSetup orientation="portrait"
     EXPECT_NEAR(wb.sheet(2).columnWidth(1), 40.7, 0.1);
     ASSERT_EQ(wb.sheet(1).validations.size(), 1u);
     EXPECT_EQ(wb.sheet(1).validations[0].items, (QStringList{QStringLiteral("国税"), QStringLiteral("地税")}));

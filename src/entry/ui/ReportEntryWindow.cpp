@@ -3,6 +3,7 @@
 #include "app/ui/FormWindow.h"
 #include "app/ui/WindowFront.h"
 #include "common/UiServices.h"
+#include "print/ui/ReportPrinter.h"
 #include "workbook/grid/F1Book.h"
 
 #include <QAction>
@@ -137,11 +138,13 @@ void ReportEntryWindow::build()
     auto* verify = button(QStringLiteral("cmd_yanzheng"), QStringLiteral("验证"), this);
     auto* saveAs = button(QStringLiteral("save_as"), QStringLiteral("另存为"), this);
     auto* exportExcel = button(QStringLiteral("cmd_export"), QStringLiteral("导出"), this);
+    auto* print = button(QStringLiteral("cmd_print"), ReportPrinter::printCaption(), this);
+    auto* exportPdf = button(QStringLiteral("cmd_pdf"), ReportPrinter::pdfCaption(), this);
     periodFrame_ = period;
     secondRow_ = new QHBoxLayout;
     secondRow_->addWidget(period);
     buttonRow_ = new QHBoxLayout;
-    for (QPushButton* b : {paste, save, clear, verify, saveAs, exportExcel})
+    for (QPushButton* b : {paste, save, clear, verify, saveAs, exportExcel, print, exportPdf})
         commandButtons_.push_back(b);
     placeCommandButtons(true);
 
@@ -174,6 +177,8 @@ void ReportEntryWindow::build()
     connect(paste, &QPushButton::clicked, this, [this] { controller_.paste(grid_->SelectionText()); });
     for (QPushButton* b : {verify, saveAs, exportExcel})
         connect(b, &QPushButton::clicked, this, [this, b] { openWindow(b->objectName()); });
+    connect(print, &QPushButton::clicked, this, [this] { ReportPrinter(ui_, *this).print(); });
+    connect(exportPdf, &QPushButton::clicked, this, [this] { ReportPrinter(ui_, *this).exportPdf(); });
     connect(grid_, &F1Book::KeyDown, this, &ReportEntryWindow::onKeyDown);
     auto* copyAction = new QAction(QStringLiteral("复制"), this);
     copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));

@@ -3,6 +3,7 @@
 #include "../NumberFormat.h"
 #include "../Workbook.h"
 #include "BorderPainter.h"
+#include "CellLook.h"
 #include "FormatColor.h"
 #include "GridMetrics.h"
 #include "GridView.h"
@@ -24,53 +25,6 @@ namespace {
 
 const QColor kGridLineColor(0xD4, 0xD4, 0xD4);
 const QColor kCursorColor(0x21, 0x73, 0x46);
-// How far to the left an empty cell looks for text flowing into it.
-constexpr int kOverflowReach = 24;
-
-int styleIndexOf(const Sheet& s, const Cell* cell, int col)
-{
-    if (cell)
-        return cell->style;
-    auto it = s.columnStyles.find(col);
-    return it == s.columnStyles.end() ? 0 : it->second;
-}
-
-// Horizontal alignment after resolving "General": numbers right, booleans and errors
-// centred, text left.
-Qt::Alignment horizontalAlignment(const Style& st, const Cell* cell, bool showingFormula)
-{
-    switch (st.hAlign) {
-    case HAlign::Left:
-    case HAlign::Fill:
-    case HAlign::Justify: return Qt::AlignLeft;
-    case HAlign::Center:
-    case HAlign::CenterAcross: return Qt::AlignHCenter;
-    case HAlign::Right: return Qt::AlignRight;
-    case HAlign::General: break;
-    }
-    if (!cell || showingFormula)
-        return Qt::AlignLeft;
-    switch (cell->value.type()) {
-    case Value::Type::Number: return Qt::AlignRight;
-    case Value::Type::Boolean:
-    case Value::Type::Error: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
-    }
-}
-
-Qt::Alignment verticalAlignment(const Style& st)
-{
-    switch (st.vAlign) {
-    case VAlign::Top:
-    case VAlign::Justify: return Qt::AlignTop;
-    case VAlign::Center: return Qt::AlignVCenter;
-    case VAlign::Bottom: break;
-    }
-    return Qt::AlignBottom;
-}
-
-int paddingPixels(int zoom) { return std::max(2, (3 * zoom + 50) / 100); }
-int indentPixels(const Style& st, int zoom) { return st.indent * 9 * zoom / 100; }
 
 } // namespace
 
@@ -83,15 +37,7 @@ const QFont& CellDelegate::fontFor(int styleIndex, const Style& st) const
     auto it = fonts_.find(styleIndex);
     if (it != fonts_.end())
         return it->second;
-    QFont f(view_->font());
-    if (!st.font.name.isEmpty())
-        f.setFamilies({st.font.name, view_->font().family()});
-    f.setPixelSize(fontPixels(st.font.size > 0 ? st.font.size : 11, view_->zoomPercent()));
-    f.setBold(st.font.bold);
-    f.setItalic(st.font.italic);
-    f.setUnderline(st.font.underline);
-    f.setStrikeOut(st.font.strikeOut);
-    return fonts_.emplace(styleIndex, f).first->second;
+    return fonts_.emplace(styleIndex, cellFont(view_->font(), st, view_->zoomPercent())).first->second;
 }
 
 void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const

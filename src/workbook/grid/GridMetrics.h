@@ -1,19 +1,3 @@
 #pragma once
-// Sheet units to screen pixels. Widths are in characters of the default font (about
-// 7 pixels each at 100 %), heights and font sizes in points at 96 dots per inch, so a
-// sheet looks the same on every screen.
-namespace orlimet {
-
-// The sheet's default width counts characters without the cell padding (8.43 = 64 px).
-int columnWidthPixels(double characters, int zoomPercent);
-// A width stored with a column in a file already includes the 5 pixels of padding.
-int storedColumnWidthPixels(double width, int zoomPercent);
-int rowHeightPixels(double points, int zoomPercent);
-// Font size in pixels for a size in points; at least 1.
-int fontPixels(double points, int zoomPercent);
-
-constexpr int kMinZoomPercent = 10;
-constexpr int kMaxZoomPercent = 400;
-int clampZoom(int percent);
-
-} // namespace orlimet
+// The sheet-unit conversions live in the engine, where printing shares them.
+#include "../SheetMetrics.h"

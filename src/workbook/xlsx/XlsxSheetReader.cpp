@@ -327,6 +327,8 @@ bool readWorksheet(const QByteArray& xml, Sheet& sheet, const SheetReadContext& 
 
     if (pugi::xml_node prot = child(root, "sheetProtection"))
         sheet.isProtected = boolAttr(prot, "sheet", false);
+    if (pugi::xml_node setup = child(root, "pageSetup"))
+        sheet.landscape = std::strcmp(attr(setup, "orientation").value(), "landscape") == 0;
 
     forEachChild(child(root, "dataValidations"), "dataValidation", [&](const pugi::xml_node& n) {
         if (QLatin1String(attr(n, "type").value()) == QLatin1String("list"))
