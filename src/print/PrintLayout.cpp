@@ -93,6 +93,18 @@ SheetPrintLayout layoutSheetForPrint(const Workbook& wb, int sheetNo, const Prin
     if (width > bodyWidth && bodyWidth > 0)
         l.scale = bodyWidth / width;
 
+    // A sheet a little too long for one page is shrunk onto it, as a statement is signed
+    // and stamped page by page; a long one keeps its size and runs on.
+    double contentHeight = 0;
+    for (int h : l.rowPixels)
+        contentHeight += h * kPointsPerPixel;
+    const double bodyHeight = paper.bodyHeight(l.landscape);
+    if (bodyHeight > 0 && contentHeight * l.scale > bodyHeight) {
+        const double onePage = bodyHeight / contentHeight;
+        if (onePage >= l.scale * kLeastShrinkOntoOnePage)
+            l.scale = onePage;
+    }
+
     // Page height in unscaled pixels; a row taller than a page gets a page of its own.
     const double pageHeight = paper.bodyHeight(l.landscape) / l.scale / kPointsPerPixel;
     double used = 0;

@@ -26,6 +26,10 @@ struct PrintPaper {
     }
 };
 
+// A sheet is shrunk onto one page when that takes no more than this share of the size
+// that fits its width (a quarter smaller at most); longer sheets break into pages.
+constexpr double kLeastShrinkOntoOnePage = 0.75;
+
 // Rows from here down are the template's control cells: never printed.
 constexpr int kFirstControlRow = 5050;
 

@@ -149,7 +149,7 @@ TEST_F(PrintButtonsTest, APageRangeChosenInTheDialogCountsThroughTheWholeSet)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         QPageRanges ranges;
-        ranges.addRange(2, 3); // the balance sheet's pages, after the basic information's one
+        ranges.addRange(2, 3); // the balance sheet's page and the income statement's, after the basic information's
         printer.setPageRanges(ranges);
     };
     ui.itemToChoose(1);
@@ -157,12 +157,14 @@ TEST_F(PrintButtonsTest, APageRangeChosenInTheDialogCountsThroughTheWholeSet)
     click("cmd_print");
     const PdfReadBack pdf = readPdf(path);
     ASSERT_EQ(pdf.pages.size(), 2);
-    for (int page = 0; page < 2; ++page) {
-        EXPECT_TRUE(pdf.landscape(page));
-        EXPECT_TRUE(withoutBlanks(pdf.pages[page]).contains(QString("第%1页共2页").arg(page + 1)))
-            << pdf.pages[page].toStdString();
-    }
+    // The balance sheet, a little long for one landscape page, is shrunk onto it.
+    EXPECT_TRUE(pdf.landscape(0));
+    EXPECT_FALSE(pdf.landscape(1));
+    for (int page = 0; page < 2; ++page)
+        EXPECT_TRUE(withoutBlanks(pdf.pages[page]).contains("第1页共1页")) << pdf.pages[page].toStdString();
     EXPECT_TRUE(pdf.pages[0].contains("货币资金"));
+    EXPECT_TRUE(pdf.pages[0].contains("负债和所有者权益")) << "the whole sheet on its one page";
+    EXPECT_TRUE(pdf.pages[1].contains("营业收入"));
 }
 
 TEST_F(PrintButtonsTest, APrinterThatCannotStartGivesAMessage)

@@ -127,6 +127,29 @@ TEST(PrintLayout, ALongSheetBreaksBetweenRowsAndKeepsAMergedBlockOnOnePage)
     EXPECT_EQ(printed, 100); // each row once
 }
 
+TEST(PrintLayout, ASheetALittleTooLongIsShrunkOntoOnePageALongOneIsNot)
+{
+    // 741.2 pt of portrait body; rows of 20.25 pt. A quarter smaller at most holds
+    // 741.2 / 0.75 = 988 pt, 48 rows.
+    struct Case {
+        int rows;
+        int pages;
+    };
+    for (const Case c : {Case{36, 1}, Case{40, 1}, Case{48, 1}, Case{49, 2}, Case{100, 3}}) {
+        Workbook wb;
+        const int s = wb.addSheet("表");
+        wb.sheet(s).defaultRowHeight = 20;
+        for (int r = 1; r <= c.rows; ++r)
+            put(wb, s, r, 1, QString::number(r));
+        const SheetPrintLayout l = layoutSheetForPrint(wb, s, a4());
+        EXPECT_EQ(l.pageCount(), c.pages) << c.rows << " rows";
+        if (c.pages == 1)
+            EXPECT_GE(l.scale, kLeastShrinkOntoOnePage) << c.rows;
+        else
+            EXPECT_EQ(l.scale, 1) << c.rows;
+    }
+}
+
 TEST(PrintLayout, ARowTallerThanThePageGetsAPageOfItsOwn)
 {
     Workbook wb;
