@@ -1,0 +1,246 @@
+#include "StatementFile.h"
+
+#include "workbook/Sheet.h"
+#include "workbook/Value.h"
+#include "workbook/Workbook.h"
+#include "workbook/xlsx/ReadBudget.h"
+#include "workbook/xlsx/XlsxReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <freexl.h>
+
+#include <algorithm>
+
+namespace orlimet {
+
+namespace {
+
+FileCell cellOfValue(const Value& v)
+{
+    FileCell c;
+    switch (v.type()) {
+    case Value::Type::Empty:
+        break;
+    case Value::Type::Number:
+        c.kind = FileCell::Kind::Number;
+        c.number = v.asNumber();
+        break;
+    case Value::Type::Text:
+        if (!v.asText().trimmed().isEmpty()) {
+            c.kind = FileCell::Kind::Text;
+            c.text = v.asText();
+        }
+        break;
+    case Value::Type::Boolean:
+        c.kind = FileCell::Kind::Text;
+        c.text = v.asBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        break;
+    case Value::Type::Error:
+        c.kind = FileCell::Kind::Text;
+        c.text = errorValueText(v.asError());
+        break;
+    }
+    return c;
+}
+
+bool readXlsxFile(const QString& path, StatementFile* out, QString* error, const StatementLimits& limits)
+{
+    Workbook wb;
+    xlsx::ReadLimits readLimits;
+    readLimits.fileBytes = limits.fileBytes;
+    if (!readXlsxWithLimits(path, wb, error, readLimits))
+        return false;
+    const int n = std::min(wb.sheetCount(), limits.sheets);
+    out->sheetsTruncated = wb.sheetCount() > limits.sheets;
+    for (int s = 1; s <= n; ++s) {
+        const Sheet& sheet = wb.sheet(s);
+        FileTable t;
+        t.name = sheet.name();
+        for (const auto& [key, cell] : sheet.cells()) {
+            const int r = keyRow(key), c = keyColumn(key);
+            if (r > limits.rows || c > limits.columns) {
+                t.truncated = true;
+                continue;
+            }
+            t.set(r, c, cellOfValue(cell.value));
+        }
+        out->sheets.push_back(std::move(t));
+    }
+    return true;
+}
+
+// libfreexl keeps every cell of the file in memory at once: the sheets' declared sizes
+// are checked first with the light open that reads no cells.
+bool xlsDimensionsAcceptable(const QByteArray& local, const StatementLimits& limits, QString* error)
+{
+    const void* handle = nullptr;
+    if (freexl_open_info(local.constData(), &handle) != FREEXL_OK) {
+        if (handle)
+            freexl_close(handle);
+        *error = QStringLiteral("不是可读的 .xls 工作簿（文件损坏、加密或格式不符）");
+        return false;
+    }
+    unsigned int sheets = 0;
+    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+    freexl_close(handle);
+    if (sheets > unsigned(limits.sheets) * 4) {
+        *error = QStringLiteral("文件中的工作表太多（%1 个），无法导入").arg(sheets);
+        return false;
+    }
+    return true;
+}
+
+bool readXlsFile(const QString& path, StatementFile* out, QString* error, const StatementLimits& limits)
+{
+    const QByteArray local = QFile::encodeName(path);
+    if (!xlsDimensionsAcceptable(local, limits, error))
+        return false;
+    const void* handle = nullptr;
+    if (freexl_open(local.constData(), &handle) != FREEXL_OK) {
+        if (handle)
+            freexl_close(handle);
+        *error = QStringLiteral("不是可读的 .xls 工作簿（文件损坏、加密或格式不符）");
+        return false;
+    }
+    unsigned int password = FREEXL_BIFF_PLAIN;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED) {
+        freexl_close(handle);
+        *error = QStringLiteral("文件设有密码保护，请先在表格程序中取消密码再导入");
+        return false;
+    }
+    unsigned int sheetCount = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK) {
+        freexl_close(handle);
+        *error = QStringLiteral("不是可读的 .xls 工作簿（文件损坏、加密或格式不符）");
+        return false;
+    }
+    const unsigned int n = std::min(sheetCount, unsigned(limits.sheets));
+    out->sheetsTruncated = sheetCount > n;
+    for (unsigned short s = 0; s < n; ++s) {
+        const char* name = nullptr;
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        if (freexl_get_worksheet_name(handle, s, &name) != FREEXL_OK
+            || freexl_select_active_worksheet(handle, s) != FREEXL_OK
+            || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+            freexl_close(handle);
+            *error = QStringLiteral("工作表无法读取（第 %1 个）").arg(s + 1);
+            return false;
+        }
+        FileTable t;
+        t.name = QString::fromUtf8(name ? name : "");
+        const unsigned int readRows = std::min(rows, unsigned(limits.rows));
+        const unsigned short readColumns = std::min<unsigned short>(columns, limits.columns);
+        t.truncated = readRows < rows || readColumns < columns;
+        for (unsigned int r = 0; r < readRows; ++r) {
+            for (unsigned short c = 0; c < readColumns; ++c) {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                    continue;
+                FileCell cell;
+                switch (v.type) {
+                case FREEXL_CELL_INT:
+                    cell.kind = FileCell::Kind::Number;
+                    cell.number = v.value.int_value;
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    cell.kind = FileCell::Kind::Number;
+                    cell.number = v.value.double_value;
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    if (v.value.text_value && *v.value.text_value) {
+                        cell.kind = FileCell::Kind::Text;
+                        cell.text = QString::fromUtf8(v.value.text_value);
+                    }
+                    break;
+                default:
+                    break;
+                }
+                if (!cell.isEmpty())
+                    t.set(int(r) + 1, int(c) + 1, std::move(cell));
+            }
+        }
+        out->sheets.push_back(std::move(t));
+    }
+    freexl_close(handle);
+    return true;
+}
+
+} // namespace
+
+const FileCell& FileTable::at(int row, int col) const
+{
+    static const FileCell empty;
+    const auto it = cells_.find(cellKey(row, col));
+    return it == cells_.end() ? empty : it->second;
+}
+
+void FileTable::set(int row, int col, FileCell cell)
+{
+    if (cell.isEmpty())
+        return;
+    rowCount = std::max(rowCount, row);
+    columnCount = std::max(columnCount, col);
+    cells_[cellKey(row, col)] = std::move(cell);
+}
+
+QString FileTable::textAt(int row, int col) const
+{
+    const FileCell& c = at(row, col);
+    switch (c.kind) {
+    case FileCell::Kind::Number:
+        return numberToText(c.number);
+    case FileCell::Kind::Text:
+        return c.text;
+    case FileCell::Kind::Empty:
+        break;
+    }
+    return QString();
+}
+
+bool readStatementFile(const QString& path, StatementFile* out, QString* error, const StatementLimits& limits)
+{
+    QString why;
+    *out = StatementFile();
+    out->path = path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    bool ok = false;
+    if (!info.isFile() || !info.isReadable()) {
+        why = QStringLiteral("文件不存在或无法打开：%1").arg(info.fileName());
+    } else if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("xls")) {
+        why = QStringLiteral("只能导入 .xlsx 或 .xls 格式的 Excel 文件");
+    } else if (info.size() > limits.fileBytes) {
+        why = QStringLiteral("文件太大（超过 %1 MB），不像是一份报表，未导入").arg(limits.fileBytes >> 20);
+    } else {
+        ok = suffix == QLatin1String("xlsx") ? readXlsxFile(path, out, &why, limits)
+                                             : readXlsFile(path, out, &why, limits);
+    }
+    if (!ok) {
+        *out = StatementFile();
+        if (error)
+            *error = why;
+    }
+    return ok;
+}
+
+FileTable tableOfSheet(const Sheet& sheet, int lastRow)
+{
+    FileTable t;
+    t.name = sheet.name();
+    for (const auto& [key, cell] : sheet.cells()) {
+        const int r = keyRow(key), c = keyColumn(key);
+        if (r > lastRow || sheet.hiddenRows.count(r) || sheet.hiddenColumns.count(c))
+            continue;
+        t.set(r, c, cellOfValue(cell.value));
+    }
+    return t;
+}
+
+} // namespace orlimet

@@ -1,0 +1,333 @@
+// The two fixture statements (made by fixtures/make_fixtures.py through LibreOffice)
+// matched against the delivered 2007 industrial template: what the preview lists and
+// what "确定" writes.
+#include "ScriptedUiServices.h"
+#include "TestProgramFolder.h"
+
+#include "data/Session.h"
+#include "entry/ReportEntryController.h"
+#include "import/ImportController.h"
+#include "import/StatementFile.h"
+#include "workbook/CellAddress.h"
+#include "workbook/CellTransfer.h"
+#include "workbook/Workbook.h"
+#include "workbook/xlsx/XlsxReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+using namespace orlimet;
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(IMPORT_FIXTURES "/") + QString::fromLatin1(name);
+}
+
+QString amount(double v)
+{
+    return numberToText(v);
+}
+
+// One line per cell: "1 货币资金 期末余额=1000".
+QStringList matchedCells(const SheetImportPlan& s)
+{
+    QStringList out;
+    for (const MatchedLine& m : s.matched)
+        for (const ImportCell& c : m.cells)
+            out << QStringLiteral("%1 %2 %3=%4").arg(m.lineNumber, m.label, c.heading, amount(c.value));
+    return out;
+}
+
+QStringList unusedRows(const SheetImportPlan& s)
+{
+    QStringList out;
+    for (const UnusedRow& u : s.unused)
+        out << QStringLiteral("%1 %2: %3").arg(u.fileRow).arg(u.label, u.reason);
+    return out;
+}
+
+QStringList unreadValues(const SheetImportPlan& s)
+{
+    QStringList out;
+    for (const UnreadValue& u : s.unread)
+        out << QStringLiteral("%1 %2 %3 %4").arg(cellName(u.fileRow, u.fileColumn), u.text, u.label, u.heading);
+    return out;
+}
+
+QStringList emptyLines(const SheetImportPlan& s)
+{
+    QStringList out;
+    for (const EmptyLine& e : s.leftEmpty)
+        out << QStringLiteral("%1 %2: %3").arg(e.lineNumber, e.label, e.reason);
+    return out;
+}
+
+// Formula and text of every cell an import must leave alone: formulas, and locked cells.
+using Snapshot = std::map<std::tuple<int, int, int>, QString>;
+Snapshot untouchable(const Workbook& wb)
+{
+    Snapshot s;
+    for (int i = 1; i <= wb.sheetCount(); ++i)
+        for (const auto& [key, cell] : wb.sheet(i).cells()) {
+            const int r = keyRow(key), c = keyColumn(key);
+            if (cell.hasFormula())
+                s[{i, r, c}] = QLatin1Char('=') + cell.formula;
+            else if (wb.styleOf(i, r, c).locked)
+                s[{i, r, c}] = cellValueText(cell.value);
+        }
+    return s;
+}
+
+class ImportPlanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(readXlsx(TestProgramFolder::builtProgramDir() + "/report2007_1.xlsx", wb, &error))
+            << error.toStdString();
+    }
+    ImportPlan plan(const char* name)
+    {
+        StatementFile file;
+        QString error;
+        EXPECT_TRUE(readStatementFile(fixture(name), &file, &error)) << error.toStdString();
+        std::optional<ImportPlan> p = ImportController(ui, wb).planFor(file);
+        EXPECT_TRUE(p.has_value());
+        return p ? *p : ImportPlan();
+    }
+    static const SheetImportPlan& sheet(const ImportPlan& p, const QString& name)
+    {
+        for (const SheetImportPlan& s : p.sheets)
+            if (s.templateSheet == name)
+                return s;
+        static const SheetImportPlan none;
+        ADD_FAILURE() << "no plan for " << name.toStdString();
+        return none;
+    }
+    QString cell(const QString& sheetName, const char* ref)
+    {
+        int r = 0, c = 0;
+        parseCellReference(QString::fromLatin1(ref), &r, &c);
+        const Cell* x = wb.sheet(wb.findSheet(sheetName)).cell(r, c);
+        return x ? cellValueText(x->value) : QString();
+    }
+
+    Workbook wb;
+    ScriptedUiServices ui;
+};
+
+} // namespace
+
+TEST_F(ImportPlanTest, LineNumberedXlsWithSideBySideBalanceSheet)
+{
+    ui.itemToChoose(0); // the cash-flow statement's tab has another name
+    const ImportPlan p = plan("statement_lines.xls");
+    ASSERT_EQ(p.sheets.size(), 5u);
+    EXPECT_EQ(ui.lastItemsOffered, QStringList({"现金流量表-2009年1季度", ImportController::skipItem()}));
+    EXPECT_TRUE(p.sheets[0].fileSheet.isEmpty()); // basic information: no amounts to import
+    EXPECT_EQ(p.sheets[0].notes, QStringList({"本表没有可导入的金额列，未导入"}));
+
+    const SheetImportPlan& balance = sheet(p, "资产负债表");
+    EXPECT_TRUE(balance.byLineNumber);
+    EXPECT_EQ(matchedCells(balance),
+              QStringList({"1 货币资金 期末余额=1000", "1 货币资金 年初余额=800",
+                           "2 交易性金融资产 期末余额=1234.5", // "—" beside it is nothing to import
+                           "3 应收票据 期末余额=-1234.5", "3 应收票据 年初余额=0",
+                           "4 应收账款 期末余额=500",
+                           "5 预付款项 期末余额=-1234.5",
+                           "6 应收利息 期末余额=60", "6 应收利息 年初余额=50", // file rows in another order
+                           "7 应收股利 期末余额=70", "7 应收股利 年初余额=60",
+                           "8 其他应收款 期末余额=2000",
+                           "9 存货 期末余额=9000", "9 存货 年初余额=8000",
+                           "18 固定资产 期末余额=50000", "18 固定资产 年初余额=48000",
+                           "24 无形资产 年初余额=300",
+                           "32 短期借款 期末余额=3000", "32 短期借款 年初余额=2000",
+                           "35 应付账款 期末余额=4000", "35 应付账款 年初余额=3500",
+                           "38 应交税费 期末余额=1000", "38 应交税费 年初余额=-20",
+                           "54 实收资本（或股本） 期末余额=100000", "54 实收资本（或股本） 年初余额=100000",
+                           "58 未分配利润 期末余额=-500", "58 未分配利润 年初余额=-800"}));
+    EXPECT_EQ(unreadValues(balance),
+              QStringList({"D9 N/A 应收账款 年初余额", "C19 2009-03-31 无形资产 期末余额"}));
+    EXPECT_EQ(unusedRows(balance), QStringList({"6 其中：银行存款: 本表中没有此项目",
+                                                "16 流动资产合计: 本表中为合计行，由公式计算",
+                                                "20 资产总计: 本表中为合计行，由公式计算",
+                                                "10 负债和所有者权益（或股东权益）总计: 本表中为合计行，由公式计算"}));
+    const QStringList empty = emptyLines(balance);
+    EXPECT_EQ(empty.size(), 28 + 24 - 16); // input lines of both blocks less those filled
+    EXPECT_TRUE(empty.contains("10 一年内到期的非流动资产: 文件中此项目没有数值"));
+    EXPECT_TRUE(empty.contains("11 其他流动资产: 文件中没有此项目"));
+    EXPECT_TRUE(empty.contains("56 减：库存股: 文件中没有此项目"));
+    EXPECT_FALSE(empty.join(' ').contains("合计")); // totals are no lines to fill
+
+    // The income statement numbers its lines its own way: matched by label instead.
+    const SheetImportPlan& income = sheet(p, "利润表");
+    EXPECT_FALSE(income.byLineNumber);
+    EXPECT_TRUE(income.notes.contains("文件中的行次与本表不一致，已按项目名称匹配"));
+    EXPECT_EQ(matchedCells(income),
+              QStringList({"1 一、营业收入 本期金额=10000", "1 一、营业收入 上期金额=9000",
+                           "2 减：营业成本 本期金额=6000", "2 减：营业成本 上期金额=5500",
+                           "3 营业税金及附加 本期金额=50", "3 营业税金及附加 上期金额=40",
+                           "4 销售费用 本期金额=400", "4 销售费用 上期金额=380",
+                           "5 管理费用 本期金额=700", "5 管理费用 上期金额=650",
+                           "6 财务费用 本期金额=150", "6 财务费用 上期金额=120",
+                           "12 加：营业外收入 本期金额=300", "12 加：营业外收入 上期金额=200",
+                           "16 减：所得税费用 本期金额=750", "16 减：所得税费用 上期金额=627.5"}));
+    EXPECT_EQ(unusedRows(income), QStringList({"10 其中：利息费用: 本表中没有此项目",
+                                               "11 二、营业利润（亏损以“－”号填列）: 本表中为合计行，由公式计算",
+                                               "14 四、净利润（净亏损以“－”号填列）: 本表中为合计行，由公式计算"}));
+    EXPECT_EQ(emptyLines(income).size(), 6);
+
+    const SheetImportPlan& cash = sheet(p, "现金流量表");
+    EXPECT_EQ(cash.fileSheet, "现金流量表-2009年1季度");
+    EXPECT_EQ(matchedCells(cash), QStringList({"1 销售商品、提供劳务收到的现金 本期金额=12000",
+                                               "1 销售商品、提供劳务收到的现金 上期金额=11000",
+                                               "2 收到的税费返还 本期金额=100"}));
+    // The second heading row of the business sheet starts a block of its own.
+    EXPECT_EQ(matchedCells(sheet(p, "经营信息表")),
+              QStringList({"5 工业总产值（当年价格） 本年累计=50000", "5 工业总产值（当年价格） 上年同期=45000",
+                           "6 工业销售产值（当年价格） 本年累计=48000", "6 工业销售产值（当年价格） 上年同期=44000",
+                           "13 期末从业人员（人） 本年累计=120", "13 期末从业人员（人） 上年同期=110"}));
+    EXPECT_EQ(p.cellCount(), 27 + 16 + 3 + 6);
+}
+
+TEST_F(ImportPlanTest, LabelledXlsxWithOneBlockUnderTheOther)
+{
+    const ImportPlan p = plan("statement_labels.xlsx");
+    EXPECT_TRUE(ui.calls.empty()); // both sheets found by name; nothing left to offer for the others
+    const SheetImportPlan& balance = sheet(p, "资产负债表");
+    EXPECT_FALSE(balance.byLineNumber);
+    EXPECT_EQ(matchedCells(balance),
+              QStringList({"1 货币资金 期末余额=1500", "1 货币资金 年初余额=1200",
+                           "4 应收账款 期末余额=300", "4 应收账款 年初余额=250",
+                           "9 存货 期末余额=1234.5", "9 存货 年初余额=1000",
+                           "18 固定资产 期末余额=20000", "18 固定资产 年初余额=21000",
+                           "32 短期借款 期末余额=5000", "32 短期借款 年初余额=4000",
+                           "37 应付职工薪酬 期末余额=800", "37 应付职工薪酬 年初余额=700",
+                           "54 实收资本（或股本） 期末余额=18000", "54 实收资本（或股本） 年初余额=18000",
+                           "56 减：库存股 期末余额=100"}));
+    EXPECT_EQ(unusedRows(balance), QStringList({"7 其中：应收关联方款项: 本表中没有此项目",
+                                                "9 流动资产合计: 本表中为合计行，由公式计算",
+                                                "12 资产总计: 本表中为合计行，由公式计算",
+                                                "19 负债和所有者权益（或股东权益）总计: 本表中为合计行，由公式计算"}));
+    EXPECT_TRUE(balance.unread.empty());
+
+    const SheetImportPlan& income = sheet(p, "利润表");
+    EXPECT_EQ(matchedCells(income),
+              QStringList({"1 一、营业收入 本期金额=8000", "1 一、营业收入 上期金额=7000",
+                           "2 减：营业成本 本期金额=5000", "2 减：营业成本 上期金额=4500",
+                           "4 销售费用 本期金额=300",
+                           "8 加：公允价值变动收益（损失以“－”号填列） 本期金额=50",
+                           "8 加：公允价值变动收益（损失以“－”号填列） 上期金额=0"}));
+    EXPECT_EQ(unusedRows(income).size(), 2); // 营业利润 and 净利润: totals
+    for (const char* name : {"现金流量表", "经营信息表"}) {
+        EXPECT_TRUE(sheet(p, name).fileSheet.isEmpty()) << name;
+        EXPECT_EQ(sheet(p, name).notes, QStringList({"文件中没有对应的工作表，未导入"})) << name;
+    }
+}
+
+TEST_F(ImportPlanTest, SkippingOrCancellingTheSheetChoice)
+{
+    ui.itemToChoose(1); // 不导入
+    ImportPlan p = plan("statement_lines.xls");
+    EXPECT_TRUE(sheet(p, "现金流量表").fileSheet.isEmpty());
+    EXPECT_TRUE(p.notes.contains("文件中的工作表“现金流量表-2009年1季度”没有导入"));
+
+    ui.itemToChoose(-1); // the choice is closed: no import at all
+    StatementFile file;
+    ASSERT_TRUE(readStatementFile(fixture("statement_lines.xls"), &file, nullptr));
+    EXPECT_FALSE(ImportController(ui, wb).planFor(file).has_value());
+}
+
+TEST_F(ImportPlanTest, ApplyWritesInputCellsOnlyAndTotalsFollow)
+{
+    ui.itemToChoose(0);
+    const ImportPlan p = plan("statement_lines.xls");
+    const Snapshot before = untouchable(wb);
+    TestProgramFolder folder;
+    Session session(folder.path());
+    ReportEntryController entry(session, ui, wb);
+    EXPECT_EQ(entry.applyImport(p), p.cellCount());
+    EXPECT_EQ(untouchable(wb), before);
+
+    EXPECT_EQ(cell("资产负债表", "C5"), "1000");
+    EXPECT_EQ(cell("资产负债表", "D7"), "0");
+    EXPECT_EQ(cell("资产负债表", "C7"), "-1234.5");
+    EXPECT_EQ(cell("资产负债表", "D6"), "");     // "—": left empty
+    EXPECT_EQ(cell("资产负债表", "D8"), "");     // "N/A": not guessed
+    EXPECT_EQ(cell("资产负债表", "C16"), "11395.5"); // 流动资产合计, by its formula
+    EXPECT_EQ(cell("资产负债表", "H33"), "-800");  // 未分配利润, right block
+    EXPECT_EQ(cell("利润表", "C14"), "2700");      // 营业利润 computed from the imported lines
+    EXPECT_EQ(cell("经营信息表", "C5"), "50000");  // the summary line follows line 5
+}
+
+TEST_F(ImportPlanTest, ApplyRefusesCellsThatAreNoInputCells)
+{
+    // A plan made on another template, or a hostile one, naming a total, a label, a
+    // hidden column, a control row and a sheet this workbook does not have.
+    SheetImportPlan s;
+    s.templateSheet = QStringLiteral("资产负债表");
+    s.fileSheet = QStringLiteral("x");
+    MatchedLine line;
+    for (const auto& [row, col] : std::vector<std::pair<int, int>>{{16, 3}, {5, 1}, {5, 2}, {16, 9}, {5050, 1}, {5100, 3}})
+        line.cells.push_back({row, col, 7, QString(), 1});
+    s.matched.push_back(line);
+    SheetImportPlan other = s;
+    other.templateSheet = QStringLiteral("不存在的表");
+    ImportPlan p;
+    p.sheets = {s, other};
+    const Snapshot before = untouchable(wb);
+    TestProgramFolder folder;
+    Session session(folder.path());
+    ReportEntryController entry(session, ui, wb);
+    EXPECT_EQ(entry.applyImport(p), 0);
+    EXPECT_EQ(untouchable(wb), before);
+}
+
+TEST(StatementFile, BadFilesAreRefusedInWords)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+    const std::pair<QString, const char*> cases[] = {
+        {write("garbage.xls", QByteArray(4096, 'x')), "不是可读的 .xls 工作簿"},
+        {write("garbage.xlsx", QByteArray("PK\x03\x04 not really a zip")), ""},
+        {write("statement.csv", "a,b\n"), "只能导入 .xlsx 或 .xls"},
+        {dir.filePath("missing.xls"), "文件不存在"},
+    };
+    for (const auto& [path, words] : cases) {
+        StatementFile f;
+        QString error;
+        EXPECT_FALSE(readStatementFile(path, &f, &error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << path.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(words))) << error.toStdString();
+        EXPECT_TRUE(f.sheets.empty());
+    }
+    // Larger than the cap: refused before a byte is parsed.
+    StatementLimits small;
+    small.fileBytes = 1000;
+    StatementFile f;
+    QString error;
+    EXPECT_FALSE(readStatementFile(fixture("statement_lines.xls"), &f, &error, small));
+    EXPECT_TRUE(error.contains("文件太大")) << error.toStdString();
+    // Rows and columns past the caps are left out and the sheet says so.
+    small = StatementLimits();
+    small.rows = 5;
+    small.columns = 3;
+    ASSERT_TRUE(readStatementFile(fixture("statement_lines.xls"), &f, &error, small));
+    const FileTable& balance = f.sheets[1];
+    EXPECT_TRUE(balance.truncated);
+    EXPECT_LE(balance.rowCount, 5);
+    EXPECT_LE(balance.columnCount, 3);
+}
