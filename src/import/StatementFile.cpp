@@ -10,8 +10,13 @@
 #include <QFileInfo>
 
 #include <freexl.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace orlimet {
 
@@ -71,22 +76,70 @@ bool readXlsxFile(const QString& path, StatementFile* out, QString* error, const
     return true;
 }
 
-// libfreexl keeps every cell of the file in memory at once: the sheets' declared sizes
-// are checked first with the light open that reads no cells.
-bool xlsDimensionsAcceptable(const QByteArray& local, const StatementLimits& limits, QString* error)
+// libfreexl sets aside memory for every cell a sheet's DIMENSION record declares
+// (16 bytes each, 65536 x 256 per sheet at most), and a pointer for every string the
+// SST record announces, before reading a single cell: a few kilobytes of hostile file
+// would take gigabytes. The records that declare these sizes are read first.
+bool xlsDeclaredSizesAcceptable(const QString& path, const StatementLimits& limits, QString* error)
 {
-    const void* handle = nullptr;
-    if (freexl_open_info(local.constData(), &handle) != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        *error = QStringLiteral("不是可读的 .xls 工作簿（文件损坏、加密或格式不符）");
+    static std::once_flag initOnce;
+    std::call_once(initOnce, [] { gsf_init(); });
+    const QString unreadable = QStringLiteral("不是可读的 .xls 工作簿（文件损坏、加密或格式不符）");
+    GError* err = nullptr;
+    GsfInput* input = gsf_input_stdio_new(QFile::encodeName(path).constData(), &err);
+    if (!input) {
+        if (err)
+            g_error_free(err);
+        *error = unreadable;
         return false;
     }
-    unsigned int sheets = 0;
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
-    freexl_close(handle);
-    if (sheets > unsigned(limits.sheets) * 4) {
-        *error = QStringLiteral("文件中的工作表太多（%1 个），无法导入").arg(sheets);
+    GsfInfile* ole = gsf_infile_msole_new(input, &err);
+    g_object_unref(input);
+    if (!ole) {
+        if (err)
+            g_error_free(err);
+        *error = unreadable;
+        return false;
+    }
+    GsfInput* stream = gsf_infile_child_by_name(ole, "Workbook");
+    if (!stream)
+        stream = gsf_infile_child_by_name(ole, "Book");
+    QByteArray bytes;
+    bool ok = false;
+    if (stream) {
+        const gsf_off_t size = gsf_input_size(stream);
+        if (size > 0 && size <= limits.fileBytes) {
+            bytes.resize(qsizetype(size));
+            ok = gsf_input_read(stream, size_t(size), reinterpret_cast<guint8*>(bytes.data())) != nullptr;
+        }
+        g_object_unref(stream);
+    }
+    g_object_unref(ole);
+    if (!ok) {
+        *error = unreadable;
+        return false;
+    }
+    auto u16 = [&bytes](qsizetype at) { return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8); };
+    auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
+    qint64 declaredCells = 0;
+    for (qsizetype at = 0; at + 4 <= bytes.size();) {
+        const quint16 id = u16(at);
+        const qsizetype length = u16(at + 2);
+        const qsizetype body = at + 4;
+        if (body + length > bytes.size())
+            break;
+        if (id == 0x0200 && length >= 14) // DIMENSION, BIFF8: last row + 1 as 32 bits
+            declaredCells += qint64(u32(body + 4)) * u16(body + 10);
+        else if (id == 0x0200 && length >= 10) // BIFF3-5
+            declaredCells += qint64(u16(body + 2)) * u16(body + 6);
+        else if (id == 0x00FC && length >= 8 && qint64(u32(body + 4)) > bytes.size() / 3) {
+            *error = QStringLiteral("文件内容自相矛盾（声明的字符串数超过文件所能容纳的），未导入");
+            return false;
+        }
+        at = body + length;
+    }
+    if (declaredCells > limits.declaredXlsCells) {
+        *error = QStringLiteral("文件中的工作表范围过大（共 %1 个单元格），不像是一份报表，未导入").arg(declaredCells);
         return false;
     }
     return true;
@@ -94,9 +147,9 @@ bool xlsDimensionsAcceptable(const QByteArray& local, const StatementLimits& lim
 
 bool readXlsFile(const QString& path, StatementFile* out, QString* error, const StatementLimits& limits)
 {
-    const QByteArray local = QFile::encodeName(path);
-    if (!xlsDimensionsAcceptable(local, limits, error))
+    if (!xlsDeclaredSizesAcceptable(path, limits, error))
         return false;
+    const QByteArray local = QFile::encodeName(path);
     const void* handle = nullptr;
     if (freexl_open(local.constData(), &handle) != FREEXL_OK) {
         if (handle)

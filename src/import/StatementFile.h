@@ -24,6 +24,8 @@ struct StatementLimits {
     int sheets = 64;
     int rows = 5000;
     int columns = 64;
+    // Cells the sheets of an .xls may declare in all (libfreexl holds them all in memory).
+    qint64 declaredXlsCells = 8'000'000;
 };
 
 // One sheet as a table; rows and columns count from 1.

@@ -14,6 +14,7 @@
 #include "import/ui/ImportPreviewWindow.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/grid/F1Book.h"
+#include "workbook/xls/XlsWriter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -151,11 +152,15 @@ TEST_F(ImportWindowTest, EscapeCancelsAndBadFilesAreToldInWords)
     ASSERT_EQ(ui.texts().size(), 1);
     EXPECT_TRUE(ui.texts().first().startsWith("无法导入此文件：不是可读的 .xls 工作簿")) << ui.texts().first().toStdString();
 
-    // A workbook with no statement in it.
+    // A workbook with no amount heading anywhere: told so, nothing opens.
+    Workbook notes;
+    notes.sheet(notes.addSheet("说明")).cellAt(1, 1).value = Value::text("本文件没有报表");
+    const QString plain = dir.filePath("notes.xls");
+    ASSERT_TRUE(writeXlsWorkbook(notes, plain).ok);
     ui.clearCalls();
-    ui.fileToOpen(TestProgramFolder::builtProgramDir() + "/report2007_1.xlsx");
-    ImportPreviewWindow* own = pressImport(); // the template itself imports nothing but is readable
-    if (own)
-        own->close();
+    ui.fileToOpen(plain);
+    EXPECT_EQ(pressImport(), nullptr);
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts().first().startsWith("文件中没有找到可导入的报表")) << ui.texts().first().toStdString();
     EXPECT_FALSE(entry()->hasUnsavedEdits());
 }

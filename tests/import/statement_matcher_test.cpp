@@ -11,6 +11,7 @@
 #include "workbook/CellAddress.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/Workbook.h"
+#include "workbook/xls/XlsWriter.h"
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <QDir>
@@ -313,6 +314,22 @@ TEST(StatementFile, BadFilesAreRefusedInWords)
         EXPECT_FALSE(error.isEmpty()) << path.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf8(words))) << error.toStdString();
         EXPECT_TRUE(f.sheets.empty());
+    }
+    // A few kilobytes declaring three sheets of 65536 x 256 cells: refused before
+    // libfreexl would set gigabytes aside for them.
+    Workbook big;
+    for (int i = 0; i < 3; ++i) {
+        const int s = big.addSheet(QStringLiteral("S%1").arg(i));
+        big.sheet(s).cellAt(1, 1).value = Value::text(QStringLiteral("期末余额"));
+        big.sheet(s).cellAt(65536, 256).value = Value::number(1);
+    }
+    const QString bigPath = dir.filePath("declared.xls");
+    ASSERT_TRUE(writeXlsWorkbook(big, bigPath).ok);
+    {
+        StatementFile f;
+        QString error;
+        EXPECT_FALSE(readStatementFile(bigPath, &f, &error));
+        EXPECT_TRUE(error.contains("范围过大")) << error.toStdString();
     }
     // Larger than the cap: refused before a byte is parsed.
     StatementLimits small;
