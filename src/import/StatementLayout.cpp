@@ -41,7 +41,11 @@ std::vector<LayoutBlock> blocksOfHeadingRow(const FileTable& t, int row)
             continue;
         const AmountKind kind = amountKindOf(cell.text);
         if (kind != AmountKind::None) {
-            if (drafts.empty())
+            // A kind already in the block starts the next one, whose label heading is blank.
+            bool repeated = false;
+            for (const AmountColumn& a : drafts.empty() ? std::vector<AmountColumn>() : drafts.back().amounts)
+                repeated = repeated || a.kind == kind;
+            if (drafts.empty() || repeated)
                 drafts.emplace_back();
             drafts.back().amounts.push_back({c, cell.text.simplified(), kind});
         } else if (isLineNumberHeading(cell.text)) {

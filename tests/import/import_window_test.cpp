@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -78,7 +80,7 @@ protected:
     // "已匹配的行（16）" and so on: the captions of the groups of a sheet's list.
     static QStringList groups(ImportPreviewWindow* w, int tab)
     {
-        auto* tree = qobject_cast<QTreeWidget*>(w->tabs()->widget(tab));
+        auto* tree = w->tabs()->widget(tab)->findChild<QTreeWidget*>();
         QStringList out;
         for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
             out << tree->topLevelItem(i)->text(0);
@@ -98,7 +100,7 @@ TEST_F(ImportWindowTest, PreviewThenEnterWritesAndReports)
     ASSERT_EQ(entry()->findChild<QPushButton*>("Cmd_Import")->text(), "导入Excel报表");
     ui.fileToOpen(fixture("statement_lines.xls"));
     ui.itemToChoose(0);
-    ImportPreviewWindow* w = pressImport();
+    QPointer<ImportPreviewWindow> w = pressImport();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isActiveWindow());
@@ -112,13 +114,16 @@ TEST_F(ImportWindowTest, PreviewThenEnterWritesAndReports)
     EXPECT_EQ(groups(w, 1), QStringList({"已匹配的行（16）", "模板中未填的行（36）", "文件中未使用的行（4）",
                                          "未能读取的数值（2）"}));
     EXPECT_EQ(groups(w, 2).first(), "说明（1）"); // numbered its own way
-    EXPECT_TRUE(tabs->currentWidget()->hasFocus());
+    EXPECT_TRUE(tabs->currentWidget()->findChild<QTreeWidget*>()->hasFocus());
+    EXPECT_EQ(tabs->widget(3)->findChild<QLabel*>("Label_Source")->text(),
+              "来自文件中的工作表“现金流量表-2009年1季度”，按行次匹配。");
 
     // Nothing is written before 确定; Enter presses it.
     EXPECT_EQ(value(2, 5, 3), "");
-    QTest::keyClick(tabs->currentWidget(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(w->isVisible());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull()); // closed and gone
     EXPECT_EQ(app.mainForm()->statusText(), "已导入 52 个单元格");
     EXPECT_EQ(value(2, 5, 3), "1000");
     EXPECT_EQ(value(2, 16, 3), "11395.5");
@@ -129,11 +134,11 @@ TEST_F(ImportWindowTest, PreviewThenEnterWritesAndReports)
 TEST_F(ImportWindowTest, EscapeCancelsAndBadFilesAreToldInWords)
 {
     ui.fileToOpen(fixture("statement_labels.xlsx"));
-    ImportPreviewWindow* w = pressImport();
+    QPointer<ImportPreviewWindow> w = pressImport();
     ASSERT_NE(w, nullptr);
     QTest::keyClick(w, Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
     EXPECT_EQ(value(2, 5, 3), "");
     EXPECT_FALSE(entry()->hasUnsavedEdits());
 

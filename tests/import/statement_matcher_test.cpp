@@ -8,6 +8,7 @@
 #include "entry/ReportEntryController.h"
 #include "import/ImportController.h"
 #include "import/StatementFile.h"
+#include "import/StatementLayout.h"
 #include "workbook/CellAddress.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/Workbook.h"
@@ -347,4 +348,65 @@ TEST(StatementFile, BadFilesAreRefusedInWords)
     EXPECT_TRUE(balance.truncated);
     EXPECT_LE(balance.rowCount, 5);
     EXPECT_LE(balance.columnCount, 3);
+}
+
+namespace {
+
+// Rows of cells, "" for empty; a cell that reads as a number is stored as one.
+FileTable table(const std::vector<QStringList>& rows)
+{
+    FileTable t;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            if (rows[r][c].isEmpty())
+                continue;
+            FileCell cell;
+            bool number = false;
+            cell.number = rows[r][c].toDouble(&number);
+            cell.kind = number ? FileCell::Kind::Number : FileCell::Kind::Text;
+            cell.text = number ? QString() : rows[r][c];
+            t.set(int(r) + 1, c + 1, cell);
+        }
+    return t;
+}
+
+QString describe(const SheetLayout& l)
+{
+    QStringList blocks;
+    for (const LayoutBlock& b : l.blocks) {
+        QStringList amounts;
+        for (const AmountColumn& a : b.amounts)
+            amounts << QString::number(a.column);
+        blocks << QStringLiteral("cols %1-%2 line %3 amounts %4 rows %5-%6")
+                      .arg(b.firstColumn).arg(b.lastColumn).arg(b.lineColumn).arg(amounts.join(','))
+                      .arg(b.firstRow).arg(b.lastRow);
+    }
+    QStringList rows;
+    for (const LayoutRow& r : l.rows)
+        rows << QStringLiteral("%1:%2:%3").arg(r.row).arg(r.label, r.lineNumber);
+    return blocks.join(" | ") + " || " + rows.join(' ');
+}
+
+} // namespace
+
+TEST(StatementLayout, BlocksFromHeadingRows)
+{
+    const std::pair<std::vector<QStringList>, const char*> cases[] = {
+        // Side by side; the right block's label heading left blank.
+        {{{"资产", "期末数", "年初数", "", "期末数", "年初数"}, {"货币资金", "1", "2", "短期借款", "3", "4"}},
+         "cols 1-3 line 0 amounts 2,3 rows 2-2 | cols 4-6 line 0 amounts 5,6 rows 2-2 || 2:货币资金: 2:短期借款:"},
+        // Line number before the label; title and unit rows above the heading are no rows.
+        {{{"利润表"}, {"编制单位：甲", "", "单位：元"}, {"行次", "项目", "本期金额"}, {"1", "营业收入", "5"}, {"", "", ""}},
+         "cols 1-3 line 1 amounts 3 rows 4-4 || 4:营业收入:1"},
+        // One block under the other: the second heading row ends the first block.
+        {{{"项目", "行次", "期末余额"}, {"存货", "9", "1"}, {"负债", "行次", "期末余额"}, {"短期借款", "32", "2"}},
+         "cols 1-3 line 2 amounts 3 rows 2-2 | cols 1-3 line 2 amounts 3 rows 4-4 || 2:存货:9 4:短期借款:32"},
+        // A row of numbers under the headings is data, not headings.
+        {{{"项目", "本期金额"}, {"营业收入", "100"}, {"本期金额", "7"}},
+         "cols 1-2 line 0 amounts 2 rows 2-3 || 2:营业收入: 3:本期金额:"},
+        // No amount heading: nothing to import.
+        {{{"项目", "内容"}, {"纳税人名称", "甲"}}, " || "},
+    };
+    for (const auto& [rows, expected] : cases)
+        EXPECT_EQ(describe(analyseLayout(table(rows))).toStdString(), std::string(expected));
 }

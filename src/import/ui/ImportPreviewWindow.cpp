@@ -20,8 +20,8 @@ namespace {
 
 QString amountText(double v)
 {
-    static const QLocale c(QLocale::C);
-    return c.toString(v, 'f', 2);
+    static const QLocale grouped(QLocale::Chinese, QLocale::China);
+    return grouped.toString(v, 'f', 2);
 }
 
 QString fileRowText(int row)
@@ -115,7 +115,21 @@ ImportPreviewWindow::ImportPreviewWindow(ImportPlan plan, QWidget* parent)
         const QString title = s.fileSheet.isEmpty()
             ? QStringLiteral("%1（不导入）").arg(s.templateSheet)
             : QStringLiteral("%1（%2 个数值）").arg(s.templateSheet).arg(s.cellCount());
-        const int index = tabs_->addTab(sheetList(s, tabs_), title);
+        auto* page = new QWidget(tabs_);
+        auto* source = new QLabel(s.fileSheet.isEmpty()
+                                      ? QStringLiteral("本表不导入。")
+                                      : QStringLiteral("来自文件中的工作表“%1”，%2。")
+                                            .arg(s.fileSheet, s.byLineNumber ? QStringLiteral("按行次匹配")
+                                                                             : QStringLiteral("按项目名称匹配")),
+                                  page);
+        source->setObjectName(QStringLiteral("Label_Source"));
+        QTreeWidget* list = sheetList(s, page);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(4, 4, 4, 4);
+        pageLayout->addWidget(source);
+        pageLayout->addWidget(list, 1);
+        page->setFocusProxy(list);
+        const int index = tabs_->addTab(page, title);
         if (firstWithValues < 0 && s.cellCount() > 0)
             firstWithValues = index;
     }
