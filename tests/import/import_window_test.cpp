@@ -114,6 +114,8 @@ TEST_F(ImportWindowTest, PreviewThenEnterWritesAndReports)
     EXPECT_EQ(groups(w, 1), QStringList({"已匹配的行（16）", "模板中未填的行（36）", "文件中未使用的行（4）",
                                          "未能读取的数值（2）"}));
     EXPECT_EQ(groups(w, 2).first(), "说明（1）"); // numbered its own way
+    EXPECT_EQ(tabs->widget(2)->findChild<QTreeWidget*>()->topLevelItem(0)->child(0)->text(0),
+              "文件中的行次与本表不一致，已按项目名称匹配");
     EXPECT_TRUE(tabs->currentWidget()->findChild<QTreeWidget*>()->hasFocus());
     EXPECT_EQ(tabs->widget(3)->findChild<QLabel*>("Label_Source")->text(),
               "来自文件中的工作表“现金流量表-2009年1季度”，按行次匹配。");

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -55,7 +56,7 @@ QTreeWidget* sheetList(const SheetImportPlan& s, QWidget* parent)
     if (!s.notes.isEmpty()) {
         QTreeWidgetItem* g = group(tree, ImportPreviewWindow::notesGroup(), int(s.notes.size()));
         for (const QString& n : s.notes) {
-            auto* item = new QTreeWidgetItem(g, {QString(), n});
+            auto* item = new QTreeWidgetItem(g, {n});
             item->setFirstColumnSpanned(true);
         }
     }
@@ -152,6 +153,20 @@ ImportPreviewWindow::ImportPreviewWindow(ImportPlan plan, QWidget* parent)
     layout->addWidget(tabs_, 1);
     layout->addLayout(buttons);
     resize(860, 560);
+    // Ctrl+Tab and Ctrl+PgDown turn the sheets from wherever the focus is, the list included.
+    auto turn = [this](int step) {
+        const int n = tabs_->count();
+        if (n > 0) {
+            tabs_->setCurrentIndex((tabs_->currentIndex() + step + n) % n);
+            tabs_->currentWidget()->setFocus(Qt::TabFocusReason);
+        }
+    };
+    for (const QKeySequence& next : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        connect(new QShortcut(next, this), &QShortcut::activated, this, [turn] { turn(1); });
+    for (const QKeySequence& previous :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        connect(new QShortcut(previous, this), &QShortcut::activated, this, [turn] { turn(-1); });
     setTabOrder(tabs_->currentWidget(), ok);
     setTabOrder(ok, cancel);
 }
