@@ -1,5 +1,6 @@
 #include "StatementFile.h"
 
+#include "workbook/NumberFormat.h"
 #include "workbook/Sheet.h"
 #include "workbook/Value.h"
 #include "workbook/Workbook.h"
@@ -50,6 +51,31 @@ FileCell cellOfValue(const Value& v)
     return c;
 }
 
+// A date or time format: a date is stored as a day number and must not pass for an amount.
+bool isDateFormat(const QString& code)
+{
+    QString bare;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"')) {
+            const int close = code.indexOf(QLatin1Char('"'), i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == QLatin1Char('[')) {
+            const int close = code.indexOf(QLatin1Char(']'), i + 1);
+            i = close < 0 ? code.size() : close;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i; // the next character is a literal
+        } else {
+            bare += c.toLower();
+        }
+    }
+    bare.remove(QStringLiteral("general"));
+    for (const char letter : {'y', 'd', 'h', 's'})
+        if (bare.contains(QLatin1Char(letter)))
+            return true;
+    return bare.contains(QLatin1Char('m')) && !bare.contains(QLatin1Char('0')) && !bare.contains(QLatin1Char('#'));
+}
+
 bool readXlsxFile(const QString& path, StatementFile* out, QString* error, const StatementLimits& limits)
 {
     Workbook wb;
@@ -69,7 +95,12 @@ bool readXlsxFile(const QString& path, StatementFile* out, QString* error, const
                 t.truncated = true;
                 continue;
             }
-            t.set(r, c, cellOfValue(cell.value));
+            FileCell fc = cellOfValue(cell.value);
+            if (fc.kind == FileCell::Kind::Number && isDateFormat(wb.styleOf(s, r, c).numberFormat)) {
+                fc.kind = FileCell::Kind::Text;
+                fc.text = formatValue(cell.value, wb.styleOf(s, r, c).numberFormat);
+            }
+            t.set(r, c, std::move(fc));
         }
         out->sheets.push_back(std::move(t));
     }

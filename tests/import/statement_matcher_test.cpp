@@ -229,6 +229,8 @@ TEST_F(ImportPlanTest, LabelledXlsxWithOneBlockUnderTheOther)
                            "8 加：公允价值变动收益（损失以“－”号填列） 本期金额=50",
                            "8 加：公允价值变动收益（损失以“－”号填列） 上期金额=0"}));
     EXPECT_EQ(unusedRows(income).size(), 2); // 营业利润 and 净利润: totals
+    // A date is a day number in .xlsx: its format tells it from an amount.
+    EXPECT_EQ(unreadValues(income), QStringList({"C5 2009-03-31 销售费用 上期金额"}));
     for (const char* name : {"现金流量表", "经营信息表"}) {
         EXPECT_TRUE(sheet(p, name).fileSheet.isEmpty()) << name;
         EXPECT_EQ(sheet(p, name).notes, QStringList({"文件中没有对应的工作表，未导入"})) << name;
