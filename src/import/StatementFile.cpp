@@ -17,6 +17,9 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <mutex>
 
 namespace orlimet {
@@ -107,11 +110,17 @@ bool readXlsxFile(const QString& path, StatementFile* out, QString* error, const
     return true;
 }
 
-// libfreexl sets aside memory for every cell a sheet's DIMENSION record declares
-// (16 bytes each, 65536 x 256 per sheet at most), and a pointer for every string the
-// SST record announces, before reading a single cell: a few kilobytes of hostile file
-// would take gigabytes. The records that declare these sizes are read first.
-bool xlsDeclaredSizesAcceptable(const QString& path, const StatementLimits& limits, QString* error)
+// Per worksheet (in libfreexl's order), the cached results of formula cells.
+using FormulaResults = std::vector<std::unordered_map<quint64, FileCell>>;
+
+// One pass over the workbook stream before libfreexl opens the file, for two things.
+// Sizes: libfreexl sets aside memory for every cell a sheet's DIMENSION record declares
+// (16 bytes each, 65536 x 256 per sheet at most), and a pointer for every string the SST
+// record announces, before reading a single cell: a few kilobytes of hostile file would
+// take gigabytes. Formulas: libfreexl gives a formula cell as empty, while statements
+// exported by accounting software often hold amounts as formulas; the FORMULA records
+// carry the last computed result, which is what the user saw in the file.
+bool scanXlsStream(const QString& path, const StatementLimits& limits, QString* error, FormulaResults* formulas)
 {
     static std::once_flag initOnce;
     std::call_once(initOnce, [] { gsf_init(); });
@@ -133,6 +142,7 @@ bool xlsDeclaredSizesAcceptable(const QString& path, const StatementLimits& limi
         return false;
     }
     GsfInput* stream = gsf_infile_child_by_name(ole, "Workbook");
+    const bool biff8 = stream != nullptr;
     if (!stream)
         stream = gsf_infile_child_by_name(ole, "Book");
     QByteArray bytes;
@@ -153,19 +163,79 @@ bool xlsDeclaredSizesAcceptable(const QString& path, const StatementLimits& limi
     auto u16 = [&bytes](qsizetype at) { return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8); };
     auto u32 = [&](qsizetype at) { return quint32(u16(at)) | quint32(u16(at + 2)) << 16; };
     qint64 declaredCells = 0;
+    std::unordered_map<qsizetype, int> worksheetAt; // BOF position -> worksheet index
+    int sheet = -1;
+    quint64 pendingString = 0; // a formula whose text result follows in a STRING record
+    bool stringPending = false;
+    auto keep = [&](quint16 row, quint16 col, FileCell cell) {
+        if (sheet >= 0 && row < limits.rows && col < limits.columns && !cell.isEmpty())
+            (*formulas)[size_t(sheet)][cellKey(row + 1, col + 1)] = std::move(cell);
+    };
     for (qsizetype at = 0; at + 4 <= bytes.size();) {
         const quint16 id = u16(at);
         const qsizetype length = u16(at + 2);
         const qsizetype body = at + 4;
         if (body + length > bytes.size())
             break;
-        if (id == 0x0200 && length >= 14) // DIMENSION, BIFF8: last row + 1 as 32 bits
+        if (id == 0x0085 && length >= 6 && quint8(bytes[body + 5]) == 0) { // BOUNDSHEET of a worksheet
+            worksheetAt[qsizetype(u32(body))] = int(formulas->size());
+            formulas->emplace_back();
+        } else if (id == 0x0809 || id == 0x0409 || id == 0x0209 || id == 0x0009) { // BOF
+            const auto it = worksheetAt.find(at);
+            sheet = it == worksheetAt.end() ? -1 : it->second;
+            stringPending = false;
+        } else if (id == 0x0200 && length >= 14) { // DIMENSION, BIFF8: last row + 1 as 32 bits
             declaredCells += qint64(u32(body + 4)) * u16(body + 10);
-        else if (id == 0x0200 && length >= 10) // BIFF3-5
+        } else if (id == 0x0200 && length >= 10) { // BIFF3-5
             declaredCells += qint64(u16(body + 2)) * u16(body + 6);
-        else if (id == 0x00FC && length >= 8 && qint64(u32(body + 4)) > bytes.size() / 3) {
+        } else if (id == 0x00FC && length >= 8 && qint64(u32(body + 4)) > bytes.size() / 3) {
             *error = QStringLiteral("文件内容自相矛盾（声明的字符串数超过文件所能容纳的），未导入");
             return false;
+        } else if (id == 0x0006 && length >= 14) { // FORMULA: row, column, format, result
+            const quint16 row = u16(body), col = u16(body + 2);
+            stringPending = false;
+            FileCell cell;
+            if (u16(body + 12) != 0xFFFF) {
+                double d = 0;
+                std::memcpy(&d, bytes.constData() + body + 6, sizeof d); // little-endian IEEE, as stored
+                if (std::isfinite(d)) {
+                    cell.kind = FileCell::Kind::Number;
+                    cell.number = d;
+                }
+            } else if (quint8(bytes[body + 6]) == 0) {
+                pendingString = cellKey(row, col);
+                stringPending = true;
+            } else if (quint8(bytes[body + 6]) == 1) {
+                cell.kind = FileCell::Kind::Text;
+                cell.text = quint8(bytes[body + 8]) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (quint8(bytes[body + 6]) == 2) {
+                static const std::map<quint8, ErrorValue> codes = {
+                    {0x00, ErrorValue::Null}, {0x07, ErrorValue::Div0}, {0x0F, ErrorValue::Value},
+                    {0x17, ErrorValue::Ref},  {0x1D, ErrorValue::Name}, {0x24, ErrorValue::Num},
+                    {0x2A, ErrorValue::NA}};
+                const auto code = codes.find(quint8(bytes[body + 8]));
+                cell.kind = FileCell::Kind::Text;
+                cell.text = errorValueText(code == codes.end() ? ErrorValue::Value : code->second);
+            }
+            keep(row, col, std::move(cell));
+        } else if (id == 0x0207 && stringPending && length >= 3) { // STRING: a formula's text result
+            stringPending = false;
+            // BIFF8 has a flags byte before the characters; BIFF5 has 8-bit characters only.
+            const qsizetype count = u16(body);
+            const qsizetype chars = body + (biff8 ? 3 : 2);
+            const bool wide = biff8 && (quint8(bytes[body + 2]) & 1);
+            FileCell cell;
+            cell.kind = FileCell::Kind::Text;
+            if (wide && chars + 2 * count <= body + length) {
+                QString text(count, Qt::Uninitialized);
+                for (qsizetype i = 0; i < count; ++i)
+                    text[i] = QChar(u16(chars + 2 * i));
+                cell.text = text;
+            } else if (!wide && chars + count <= body + length) {
+                cell.text = QString::fromLatin1(bytes.constData() + chars, count);
+            }
+            if (!cell.text.trimmed().isEmpty())
+                keep(quint16(keyRow(pendingString)), quint16(keyColumn(pendingString)), std::move(cell));
         }
         at = body + length;
     }
@@ -178,7 +248,8 @@ bool xlsDeclaredSizesAcceptable(const QString& path, const StatementLimits& limi
 
 bool readXlsFile(const QString& path, StatementFile* out, QString* error, const StatementLimits& limits)
 {
-    if (!xlsDeclaredSizesAcceptable(path, limits, error))
+    FormulaResults formulas;
+    if (!scanXlsStream(path, limits, error, &formulas))
         return false;
     const QByteArray local = QFile::encodeName(path);
     const void* handle = nullptr;
@@ -245,6 +316,11 @@ bool readXlsFile(const QString& path, StatementFile* out, QString* error, const 
                     break;
                 default:
                     break;
+                }
+                if (cell.isEmpty() && s < formulas.size()) {
+                    const auto f = formulas[s].find(cellKey(int(r) + 1, int(c) + 1));
+                    if (f != formulas[s].end())
+                        cell = f->second;
                 }
                 if (!cell.isEmpty())
                     t.set(int(r) + 1, int(c) + 1, std::move(cell));

@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "entry/ReportEntryController.h"
 #include "import/ImportController.h"
+#include "import/ImportTargets.h"
 #include "import/StatementFile.h"
 #include "import/StatementLayout.h"
 #include "workbook/CellAddress.h"
@@ -411,4 +412,86 @@ TEST(StatementLayout, BlocksFromHeadingRows)
     };
     for (const auto& [rows, expected] : cases)
         EXPECT_EQ(describe(analyseLayout(table(rows))).toStdString(), std::string(expected));
+}
+
+// Every delivered template, filled in every input cell and written as .xls, comes back
+// whole: each amount a user types is reachable by the import, and nothing else is written.
+TEST(ImportRoundTrip, EveryDeliveredTemplateComesBackWhole)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"report2007_1.xlsx", "report2007_2.xlsx", "report2007_3.xlsx", "report2005_1.xlsx",
+                             "report2005_2.xlsx", "report2005_3.xlsx"}) {
+        const QString path = TestProgramFolder::builtProgramDir() + "/" + QString::fromLatin1(name);
+        Workbook filled, target;
+        QString error;
+        ASSERT_TRUE(readXlsx(path, filled, &error) && readXlsx(path, target, &error)) << error.toStdString();
+        std::map<std::tuple<int, int, int>, double> typed;
+        for (int s = 1; s <= filled.sheetCount(); ++s) {
+            if (filled.sheet(s).name() == QStringLiteral("基本信息表"))
+                continue; // codes and choices, not amounts
+            const ImportTargets targets(filled, s);
+            for (const auto& [key, cell] : std::map<quint64, Cell>(filled.sheet(s).cells().begin(),
+                                                                   filled.sheet(s).cells().end()))
+                if (targets.accepts(keyRow(key), keyColumn(key))) {
+                    const double v = 100 + 0.5 * double(typed.size());
+                    typed[{s, keyRow(key), keyColumn(key)}] = v;
+                    filled.setValue(s, keyRow(key), keyColumn(key), Value::number(v));
+                }
+        }
+        const QString xls = dir.filePath(QString::fromLatin1(name) + ".xls");
+        ASSERT_TRUE(writeXlsWorkbook(filled, xls).ok) << name;
+        StatementFile file;
+        ASSERT_TRUE(readStatementFile(xls, &file, &error)) << error.toStdString();
+        ScriptedUiServices ui;
+        const std::optional<ImportPlan> plan = ImportController(ui, target).planFor(file);
+        ASSERT_TRUE(plan.has_value()) << name;
+        EXPECT_TRUE(ui.calls.empty()) << name;
+        for (const SheetImportPlan& s : plan->sheets) {
+            // Totals are written as formulas: their results are read and recognised as totals.
+            for (const UnusedRow& u : s.unused)
+                EXPECT_EQ(u.reason, "本表中为合计行，由公式计算") << name << " " << u.label.toStdString();
+            EXPECT_TRUE(s.byLineNumber || s.fileSheet.isEmpty()) << name << " " << s.templateSheet.toStdString();
+        }
+        const Snapshot before = untouchable(target);
+        TestProgramFolder folder;
+        Session session(folder.path());
+        ReportEntryController entry(session, ui, target);
+        EXPECT_EQ(entry.applyImport(*plan), int(typed.size())) << name;
+        EXPECT_EQ(untouchable(target), before) << name;
+        for (const auto& [at, v] : typed) {
+            const auto& [s, r, c] = at;
+            const Cell* cell = target.sheet(s).cell(r, c);
+            EXPECT_TRUE(cell && cell->value.isNumber() && cell->value.asNumber() == v)
+                << name << " " << target.sheet(s).name().toStdString() << "!" << cellName(r, c).toStdString();
+        }
+    }
+}
+
+// libfreexl gives formula cells as empty; their last results are read from the file.
+TEST(StatementFile, XlsFormulaCellsGiveTheirResults)
+{
+    Workbook wb;
+    const int s = wb.addSheet(QStringLiteral("资产负债表"));
+    wb.setValue(s, 1, 1, Value::number(4000));
+    wb.setFormula(s, 1, 2, QStringLiteral("A1+5000.5"));
+    wb.setFormula(s, 1, 3, QStringLiteral("\"不适用\""));
+    wb.setFormula(s, 1, 4, QStringLiteral("1/0"));
+    wb.setFormula(s, 1, 5, QStringLiteral("A1>0"));
+    wb.setFormula(s, 2, 1, QStringLiteral("-A1"));
+    wb.recalculateAll();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("formulas.xls");
+    ASSERT_TRUE(writeXlsWorkbook(wb, path).ok);
+    StatementFile f;
+    QString error;
+    ASSERT_TRUE(readStatementFile(path, &f, &error)) << error.toStdString();
+    ASSERT_EQ(f.sheets.size(), 1u);
+    const FileTable& t = f.sheets[0];
+    EXPECT_EQ(t.textAt(1, 1), "4000");
+    EXPECT_EQ(int(t.at(1, 2).kind), int(FileCell::Kind::Number));
+    EXPECT_EQ(t.textAt(1, 2), "9000.5");
+    EXPECT_EQ(t.textAt(1, 3), "不适用");
+    EXPECT_EQ(t.textAt(1, 4), "#DIV/0!");
+    EXPECT_EQ(t.textAt(1, 5), "TRUE");
+    EXPECT_EQ(t.textAt(2, 1), "-4000");
 }
