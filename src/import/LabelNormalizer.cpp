@@ -31,8 +31,6 @@ QString normalizeLabel(const QString& label)
         // Dashes and the various minus signs read alike.
         if (c == QChar(0x2212) || c == QChar(0x2013) || c == QChar(0x2014) || c == QChar(0xFE63))
             compact += QLatin1Char('-');
-        else if (c == QChar(0x3001)) // 、
-            compact += QChar(0x3001);
         else
             compact += c.toLower();
     }

@@ -61,7 +61,11 @@ bool labelsAgree(const TemplateLine& t, const FileRow& f)
 {
     if (t.normal.isEmpty() || f.normal.isEmpty())
         return false;
-    return t.normal == f.normal || t.loose == f.loose || t.normal.contains(f.loose) || f.normal.contains(t.loose);
+    if (t.normal == f.normal)
+        return true;
+    if (t.loose.isEmpty() || f.loose.isEmpty())
+        return false;
+    return t.loose == f.loose || t.normal.contains(f.loose) || f.normal.contains(t.loose);
 }
 
 // For each amount column of the template block, the file column with the same heading,
