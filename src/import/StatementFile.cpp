@@ -84,7 +84,9 @@ bool readXlsxFile(const QString& path, StatementFile* out, QString* error, const
     Workbook wb;
     xlsx::ReadLimits readLimits;
     readLimits.fileBytes = limits.fileBytes;
-    if (!readXlsxWithLimits(path, wb, error, readLimits))
+    // The results the file cached are what the user saw; computing them again here could
+    // take minutes for a hostile file, or fail on functions this engine lacks.
+    if (!readXlsxStoredValues(path, wb, error, readLimits))
         return false;
     const int n = std::min(wb.sheetCount(), limits.sheets);
     out->sheetsTruncated = wb.sheetCount() > limits.sheets;
@@ -99,6 +101,10 @@ bool readXlsxFile(const QString& path, StatementFile* out, QString* error, const
                 continue;
             }
             FileCell fc = cellOfValue(cell.value);
+            if (fc.isEmpty() && cell.hasFormula()) {
+                fc.kind = FileCell::Kind::Text; // listed as not read, with the reason
+                fc.text = formulaWithoutResultText();
+            }
             if (fc.kind == FileCell::Kind::Number && isDateFormat(wb.styleOf(s, r, c).numberFormat)) {
                 fc.kind = FileCell::Kind::Text;
                 fc.text = formatValue(cell.value, wb.styleOf(s, r, c).numberFormat);

@@ -19,6 +19,10 @@ struct FileCell {
     bool isEmpty() const { return kind == Kind::Empty; }
 };
 
+// What a formula cell of an .xlsx that stored no result reads as (the import lists it as
+// not read): files written by some programs leave the computing to the spreadsheet.
+inline QString formulaWithoutResultText() { return QStringLiteral("（公式，文件中未存计算结果）"); }
+
 struct StatementLimits {
     qint64 fileBytes = 32LL << 20;
     int sheets = 64;

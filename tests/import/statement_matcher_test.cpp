@@ -495,3 +495,17 @@ TEST(StatementFile, XlsFormulaCellsGiveTheirResults)
     EXPECT_EQ(t.textAt(1, 5), "TRUE");
     EXPECT_EQ(t.textAt(2, 1), "-4000");
 }
+
+// An outside .xlsx is read as stored: a formula gives the result the file cached
+// (the labels statement: 固定资产 =19000+1000, saved by LibreOffice) and, where the file
+// cached none, is listed as not read; the import never computes it (a hostile file's
+// formulas could take minutes, or use functions this engine lacks).
+TEST_F(ImportPlanTest, XlsxFormulasAreTakenAsStoredNeverComputed)
+{
+    EXPECT_TRUE(matchedCells(sheet(plan("statement_labels.xlsx"), "资产负债表")).contains("18 固定资产 期末余额=20000"));
+    const ImportPlan p = plan("formulas_uncached.xlsx");
+    const SheetImportPlan& income = sheet(p, "利润表");
+    EXPECT_EQ(matchedCells(income), QStringList({"1 一、营业收入 上期金额=900", "2 减：营业成本 本期金额=500"}));
+    EXPECT_EQ(unreadValues(income), QStringList({"B2 " + formulaWithoutResultText() + " 一、营业收入 本期金额",
+                                                 "C3 " + formulaWithoutResultText() + " 减：营业成本 上期金额"}));
+}
