@@ -1,7 +1,7 @@
 // "导入Excel报表" on a full statement of five sheets: reading the file, matching it to
 // the loaded template and writing every value through the entry routine.
 // Target: < 100 ms for the whole import.
-//  - full_xls: the delivered 2007 template with every input cell filled, written as .xls
+//  - full .xls / .xlsx: the delivered 2007 template with every input cell filled
 //    (every line of every sheet matched and written);
 //  - fixture_xls / fixture_xlsx: the test statements laid out unlike the template.
 #include "common/UiServices.h"
@@ -17,6 +17,7 @@
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -84,6 +85,36 @@ QString fullStatement(const QString& folder)
     return path;
 }
 
+// The same statement as .xlsx (libxlsxwriter), totals as numbers.
+QString fullStatementXlsx(const QString& folder)
+{
+    Workbook wb;
+    QString error;
+    if (!readXlsx(QStringLiteral(ORLIMET_PROGRAM_DIR "/report2007_1.xlsx"), wb, &error))
+        std::abort();
+    const QString path = QDir(folder).filePath(QStringLiteral("full.xlsx"));
+    lxw_workbook* book = workbook_new(path.toUtf8().constData());
+    int n = 0;
+    for (int s = 1; s <= wb.sheetCount(); ++s) {
+        const ImportTargets targets(wb, s);
+        lxw_worksheet* ws = workbook_add_worksheet(book, wb.sheet(s).name().toUtf8().constData());
+        for (const auto& [key, cell] : wb.sheet(s).cells()) {
+            const int r = keyRow(key), c = keyColumn(key);
+            if (r >= 5050 || wb.sheet(s).hiddenColumns.count(c))
+                continue;
+            if (targets.accepts(r, c))
+                worksheet_write_number(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), 1000 + 0.25 * ++n, nullptr);
+            else if (cell.value.isText())
+                worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), cell.value.asText().toUtf8().constData(), nullptr);
+            else if (cell.value.isNumber())
+                worksheet_write_number(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), cell.value.asNumber(), nullptr);
+        }
+    }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        std::abort();
+    return path;
+}
+
 void import(benchmark::State& state, const QString& path)
 {
     Fixture f;
@@ -105,6 +136,11 @@ void BM_ImportFullXls(benchmark::State& state)
     QTemporaryDir dir;
     import(state, fullStatement(dir.path()));
 }
+void BM_ImportFullXlsx(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    import(state, fullStatementXlsx(dir.path()));
+}
 void BM_ImportFixtureXls(benchmark::State& state)
 {
     import(state, QStringLiteral(ORLIMET_SOURCE_DIR "/tests/import/fixtures/statement_lines.xls"));
@@ -117,5 +153,6 @@ void BM_ImportFixtureXlsx(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ImportFullXls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFullXlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFixtureXls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFixtureXlsx)->Unit(benchmark::kMillisecond);
