@@ -7,6 +7,7 @@
 #include "workbook/xlsx/ReadBudget.h"
 #include "workbook/xlsx/XlsxReader.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,11 +17,29 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORLIMET_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORLIMET_ASAN 1
+#endif
+#endif
 
 namespace orlimet {
 
@@ -338,6 +357,142 @@ bool readXlsFile(const QString& path, StatementFile* out, QString* error, const 
     return true;
 }
 
+// The child's answer: ok flag, error, then the sheets with their non-empty cells.
+QByteArray serialize(bool ok, const StatementFile& f, const QString& error)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << ok << error << f.sheetsTruncated << quint32(f.sheets.size());
+    for (const FileTable& t : f.sheets) {
+        out << t.name << t.truncated << quint32(t.cells().size());
+        for (const auto& [key, cell] : t.cells())
+            out << key << quint8(cell.kind) << cell.number << cell.text;
+    }
+    return bytes;
+}
+
+bool deserialize(const QByteArray& bytes, StatementFile* f, QString* error)
+{
+    QDataStream in(bytes);
+    bool ok = false;
+    quint32 sheets = 0;
+    in >> ok >> *error >> f->sheetsTruncated >> sheets;
+    for (quint32 i = 0; i < sheets && in.status() == QDataStream::Ok; ++i) {
+        FileTable t;
+        quint32 cells = 0;
+        in >> t.name >> t.truncated >> cells;
+        for (quint32 c = 0; c < cells && in.status() == QDataStream::Ok; ++c) {
+            quint64 key = 0;
+            quint8 kind = 0;
+            FileCell cell;
+            in >> key >> kind >> cell.number >> cell.text;
+            cell.kind = kind == quint8(FileCell::Kind::Number) ? FileCell::Kind::Number
+                : kind == quint8(FileCell::Kind::Text)         ? FileCell::Kind::Text
+                                                               : FileCell::Kind::Empty;
+            t.set(keyRow(key), keyColumn(key), std::move(cell));
+        }
+        f->sheets.push_back(std::move(t));
+    }
+    return in.status() == QDataStream::Ok && in.atEnd() && ok;
+}
+
+// libfreexl 1.0.6 reads outside its buffers on some damaged files (a few changed bytes
+// in a good file are enough to crash it), and a damaged file could make any reader loop:
+// the .xls is read in a child process, which the import outlives whatever happens there.
+bool readXlsIsolated(const QString& path, StatementFile* out, QString* error, const StatementLimits& limits)
+{
+    const QString damaged = QStringLiteral("文件已损坏，无法读取（读取 .xls 时出错）");
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        *error = QStringLiteral("无法读取文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        *error = QStringLiteral("无法读取文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+#ifndef ORLIMET_ASAN // AddressSanitizer's reserved shadow memory would exceed any cap
+        // Whatever the file declares, the child gets a bounded amount of memory more.
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        if (pages > 0) {
+            const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+            const rlimit limit{cap, cap};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+#endif
+        StatementFile f;
+        QString why;
+        const bool ok = readXlsFile(path, &f, &why, limits);
+        const QByteArray bytes = serialize(ok, f, why);
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0 && errno != EINTR)
+                _exit(1);
+            done += n > 0 ? n : 0;
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    QByteArray bytes;
+    bool timedOut = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.xlsSeconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
+        char buffer[65536];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    close(fds[0]);
+    if (timedOut)
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) {
+        *error = QStringLiteral("读取文件超过 %1 秒仍未完成，文件可能已损坏，未导入").arg(limits.xlsSeconds);
+        return false;
+    }
+    QString why;
+    StatementFile f;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.isEmpty()) {
+        *error = damaged;
+        return false;
+    }
+    if (!deserialize(bytes, &f, &why)) {
+        *error = why.isEmpty() ? damaged : why;
+        return false;
+    }
+    f.path = out->path;
+    *out = std::move(f);
+    return true;
+}
+
 } // namespace
 
 const FileCell& FileTable::at(int row, int col) const
@@ -386,7 +541,7 @@ bool readStatementFile(const QString& path, StatementFile* out, QString* error, 
         why = QStringLiteral("文件太大（超过 %1 MB），不像是一份报表，未导入").arg(limits.fileBytes >> 20);
     } else {
         ok = suffix == QLatin1String("xlsx") ? readXlsxFile(path, out, &why, limits)
-                                             : readXlsFile(path, out, &why, limits);
+                                             : readXlsIsolated(path, out, &why, limits);
     }
     if (!ok) {
         *out = StatementFile();

@@ -30,6 +30,8 @@ struct StatementLimits {
     int columns = 64;
     // Cells the sheets of an .xls may declare in all (libfreexl holds them all in memory).
     qint64 declaredXlsCells = 8'000'000;
+    // The .xls is read in a child process, stopped after this long.
+    int xlsSeconds = 30;
 };
 
 // One sheet as a table; rows and columns count from 1.
@@ -44,6 +46,7 @@ public:
     void set(int row, int col, FileCell cell);
     // The cell as text (numbers in the general form); empty for an empty cell.
     QString textAt(int row, int col) const;
+    const std::unordered_map<quint64, FileCell>& cells() const { return cells_; }
 
 private:
     std::unordered_map<quint64, FileCell> cells_;

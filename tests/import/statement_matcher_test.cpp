@@ -310,6 +310,8 @@ TEST(StatementFile, BadFilesAreRefusedInWords)
         {write("garbage.xlsx", QByteArray("PK\x03\x04 not really a zip")), ""},
         {write("statement.csv", "a,b\n"), "只能导入 .xlsx 或 .xls"},
         {dir.filePath("missing.xls"), "文件不存在"},
+        // libfreexl crashes on this one: the child process reading it does, not the import.
+        {fixture("damaged.xls"), "文件已损坏"},
     };
     for (const auto& [path, words] : cases) {
         StatementFile f;
