@@ -145,10 +145,15 @@ using FormulaResults = std::vector<std::unordered_map<quint64, FileCell>>;
 // take gigabytes. Formulas: libfreexl gives a formula cell as empty, while statements
 // exported by accounting software often hold amounts as formulas; the FORMULA records
 // carry the last computed result, which is what the user saw in the file.
-bool scanXlsStream(const QString& path, const StatementLimits& limits, QString* error, FormulaResults* formulas)
+void initGsf()
 {
     static std::once_flag initOnce;
     std::call_once(initOnce, [] { gsf_init(); });
+}
+
+bool scanXlsStream(const QString& path, const StatementLimits& limits, QString* error, FormulaResults* formulas)
+{
+    initGsf();
     const QString unreadable = QStringLiteral("不是可读的 .xls 工作簿（文件损坏、加密或格式不符）");
     GError* err = nullptr;
     GsfInput* input = gsf_input_stdio_new(QFile::encodeName(path).constData(), &err);
@@ -402,6 +407,7 @@ bool deserialize(const QByteArray& bytes, StatementFile* f, QString* error)
 bool readXlsIsolated(const QString& path, StatementFile* out, QString* error, const StatementLimits& limits)
 {
     const QString damaged = QStringLiteral("文件已损坏，无法读取（读取 .xls 时出错）");
+    initGsf(); // GLib's type system is set up here, never first in the child
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         *error = QStringLiteral("无法读取文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
