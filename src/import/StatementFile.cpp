@@ -135,8 +135,12 @@ bool readXlsxFile(const QString& path, StatementFile* out, QString* error, const
     return true;
 }
 
-// Per worksheet (in libfreexl's order), the cached results of formula cells.
-using FormulaResults = std::vector<std::unordered_map<quint64, FileCell>>;
+// Per worksheet, in the file's order, the cached results of formula cells.
+struct SheetFormulas {
+    QString name; // BIFF8 only (BIFF5 names are in a code page)
+    std::unordered_map<quint64, FileCell> cells;
+};
+using FormulaResults = std::vector<SheetFormulas>;
 
 // One pass over the workbook stream before libfreexl opens the file, for two things.
 // Sizes: libfreexl sets aside memory for every cell a sheet's DIMENSION record declares
@@ -199,7 +203,7 @@ bool scanXlsStream(const QString& path, const StatementLimits& limits, QString* 
     bool stringPending = false;
     auto keep = [&](quint16 row, quint16 col, FileCell cell) {
         if (sheet >= 0 && row < limits.rows && col < limits.columns && !cell.isEmpty())
-            (*formulas)[size_t(sheet)][cellKey(row + 1, col + 1)] = std::move(cell);
+            (*formulas)[size_t(sheet)].cells[cellKey(row + 1, col + 1)] = std::move(cell);
     };
     for (qsizetype at = 0; at + 4 <= bytes.size();) {
         const quint16 id = u16(at);
@@ -209,7 +213,17 @@ bool scanXlsStream(const QString& path, const StatementLimits& limits, QString* 
             break;
         if (id == 0x0085 && length >= 6 && quint8(bytes[body + 5]) == 0) { // BOUNDSHEET of a worksheet
             worksheetAt[qsizetype(u32(body))] = int(formulas->size());
-            formulas->emplace_back();
+            SheetFormulas sheetFormulas;
+            const qsizetype count = length >= 7 ? quint8(bytes[body + 6]) : 0;
+            if (biff8 && length >= 8) { // ShortXLUnicodeString
+                const bool wide = quint8(bytes[body + 7]) & 1;
+                if (wide && 8 + 2 * count <= length)
+                    for (qsizetype i = 0; i < count; ++i)
+                        sheetFormulas.name += QChar(u16(body + 8 + 2 * i));
+                else if (!wide && 8 + count <= length)
+                    sheetFormulas.name = QString::fromLatin1(bytes.constData() + body + 8, count);
+            }
+            formulas->push_back(std::move(sheetFormulas));
         } else if (id == 0x0809 || id == 0x0409 || id == 0x0209 || id == 0x0009) { // BOF
             const auto it = worksheetAt.find(at);
             sheet = it == worksheetAt.end() ? -1 : it->second;
@@ -316,6 +330,14 @@ bool readXlsFile(const QString& path, StatementFile* out, QString* error, const 
         }
         FileTable t;
         t.name = QString::fromUtf8(name ? name : "");
+        // The formula results of this sheet: by name, else by place when libfreexl
+        // counts the same sheets as the scan (worksheets only).
+        const std::unordered_map<quint64, FileCell>* results = nullptr;
+        for (const SheetFormulas& f : formulas)
+            if (!f.name.isEmpty() && f.name == t.name)
+                results = &f.cells;
+        if (!results && formulas.size() == sheetCount)
+            results = &formulas[s].cells;
         const unsigned int readRows = std::min(rows, unsigned(limits.rows));
         const unsigned short readColumns = std::min<unsigned short>(columns, limits.columns);
         t.truncated = readRows < rows || readColumns < columns;
@@ -347,9 +369,9 @@ bool readXlsFile(const QString& path, StatementFile* out, QString* error, const 
                 default:
                     break;
                 }
-                if (cell.isEmpty() && s < formulas.size()) {
-                    const auto f = formulas[s].find(cellKey(int(r) + 1, int(c) + 1));
-                    if (f != formulas[s].end())
+                if (cell.isEmpty() && results) {
+                    const auto f = results->find(cellKey(int(r) + 1, int(c) + 1));
+                    if (f != results->end())
                         cell = f->second;
                 }
                 if (!cell.isEmpty())

@@ -480,6 +480,8 @@ TEST(StatementFile, XlsFormulaCellsGiveTheirResults)
     wb.setFormula(s, 1, 4, QStringLiteral("1/0"));
     wb.setFormula(s, 1, 5, QStringLiteral("A1>0"));
     wb.setFormula(s, 2, 1, QStringLiteral("-A1"));
+    const int other = wb.addSheet(QStringLiteral("利润表"));
+    wb.setFormula(other, 3, 2, QStringLiteral("资产负债表!A1/4"));
     wb.recalculateAll();
     QTemporaryDir dir;
     const QString path = dir.filePath("formulas.xls");
@@ -487,7 +489,9 @@ TEST(StatementFile, XlsFormulaCellsGiveTheirResults)
     StatementFile f;
     QString error;
     ASSERT_TRUE(readStatementFile(path, &f, &error)) << error.toStdString();
-    ASSERT_EQ(f.sheets.size(), 1u);
+    ASSERT_EQ(f.sheets.size(), 2u);
+    EXPECT_EQ(f.sheets[1].textAt(3, 2), "1000"); // each sheet its own results
+    EXPECT_EQ(f.sheets[1].textAt(1, 1), "");
     const FileTable& t = f.sheets[0];
     EXPECT_EQ(t.textAt(1, 1), "4000");
     EXPECT_EQ(int(t.at(1, 2).kind), int(FileCell::Kind::Number));
