@@ -1,6 +1,6 @@
 // "导入Excel报表" on a full statement of five sheets: reading the file, matching it to
 // the loaded template and writing every value through the entry routine.
-// Target: < 100 ms for the whole import.
+// Target: < 100 ms for the whole import, wall clock (the .xls is read in a child process).
 //  - full .xls / .xlsx: the delivered 2007 template with every input cell filled
 //    (every line of every sheet matched and written);
 //  - fixture_xls / fixture_xlsx: the test statements laid out unlike the template.
@@ -152,7 +152,7 @@ void BM_ImportFixtureXlsx(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ImportFullXls)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportFullXlsx)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportFixtureXls)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportFixtureXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFullXls)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportFullXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportFixtureXls)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportFixtureXlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
