@@ -7,6 +7,8 @@
 #include "common/UiServices.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
+#include "import/ImportPlan.h"
+#include "import/ImportTargets.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/NumberFormat.h"
 #include "workbook/TemplateControl.h"
@@ -610,6 +612,26 @@ void ReportEntryController::paste(const QString& selectionText)
     const EditHistory::Step step(workbook_.history());
     for (const CellWrite& w : planPaste(ui_.clipboardText(), selectionText))
         workbook_.enter(sheet, w.row, w.column, w.text);
+}
+
+int ReportEntryController::applyImport(const ImportPlan& plan)
+{
+    const EditHistory::Step step(workbook_.history()); // the whole import is one undo
+    int written = 0;
+    for (const SheetImportPlan& s : plan.sheets) {
+        const int sheet = workbook_.findSheet(s.templateSheet);
+        if (!workbook_.isValidSheet(sheet))
+            continue;
+        // Checked again here: the grid may hold another template than the plan was made on.
+        const ImportTargets targets(workbook_, sheet);
+        for (const MatchedLine& line : s.matched)
+            for (const ImportCell& c : line.cells)
+                if (targets.accepts(c.row, c.column)) {
+                    workbook_.enter(sheet, c.row, c.column, numberToText(c.value));
+                    ++written;
+                }
+    }
+    return written;
 }
 
 void ReportEntryController::clear()

@@ -15,6 +15,7 @@ namespace orlimet {
 
 class Session;
 class UiServices;
+struct ImportPlan;
 
 // The window's boxes and labels, as texts.
 struct EntryFields {
@@ -60,6 +61,9 @@ public:
     void save();
     void loadPrevious();
     void paste(const QString& selectionText);
+    // Every cell write of an accepted import ("导入Excel报表", "确定"): the plan's values
+    // go into input cells only, through the normal entry; returns the cells written.
+    int applyImport(const ImportPlan& plan);
     void clear();
     // "求和=..." for the selection of the active sheet.
     QString selectionSum(const QString& selectionText) const;

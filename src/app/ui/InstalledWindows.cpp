@@ -5,6 +5,7 @@
 #include "entry/ui/InstallReportEntry.h"
 #include "history/ui/HistoryManagementWindow.h"
 #include "history/ui/HistoryViewerWindow.h"
+#include "import/ui/ImportPreviewWindow.h"
 #include "taxpayers/ui/VersionWindow.h"
 #include "validation/ui/VerificationWindow.h"
 #include "export/ui/ExcelExportWindow.h"
@@ -22,6 +23,7 @@ void installWindows(AppController& app)
     installVerificationWindow(app);
     installExcelExportWindow(app);
     installSaveAsWindow(app);
+    installImportWindow(app);
 }
 
 } // namespace orlimet

@@ -122,6 +122,7 @@ void ReportEntryWindow::build()
     versionLabel_ = valueLabel(QStringLiteral("Label_Bb_Value"), period);
     versionLabel_->setMinimumWidth(80);
     auto* loadPrevious = button(QStringLiteral("Cmd_init_data"), QStringLiteral("加载上期数据"), period);
+    auto* importExcel = button(QStringLiteral("Cmd_Import"), QStringLiteral("导入Excel报表"), period);
     auto* periodRow = new QHBoxLayout(period);
     periodRow->addWidget(caption(QStringLiteral("Label3"), QStringLiteral("报表所属期："), yearBox_, period));
     periodRow->addWidget(yearBox_);
@@ -129,6 +130,7 @@ void ReportEntryWindow::build()
     periodRow->addWidget(periodBox_);
     periodRow->addWidget(caption(QStringLiteral("Label_Jd"), QStringLiteral("月"), nullptr, period));
     periodRow->addWidget(loadPrevious);
+    periodRow->addWidget(importExcel);
     periodRow->addWidget(caption(QStringLiteral("Label_Bb"), QStringLiteral("版本："), versionLabel_, period));
     periodRow->addWidget(versionLabel_);
 
@@ -175,7 +177,7 @@ void ReportEntryWindow::build()
     connect(save, &QPushButton::clicked, this, [this] { controller_.save(); });
     connect(clear, &QPushButton::clicked, this, [this] { controller_.clear(); });
     connect(paste, &QPushButton::clicked, this, [this] { controller_.paste(grid_->SelectionText()); });
-    for (QPushButton* b : {verify, saveAs, exportExcel})
+    for (QPushButton* b : {importExcel, verify, saveAs, exportExcel})
         connect(b, &QPushButton::clicked, this, [this, b] { openWindow(b->objectName()); });
     connect(print, &QPushButton::clicked, this, [this] { ReportPrinter(ui_, *this).print(); });
     connect(exportPdf, &QPushButton::clicked, this, [this] { ReportPrinter(ui_, *this).exportPdf(); });

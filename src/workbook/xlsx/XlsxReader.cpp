@@ -174,4 +174,21 @@ bool readXlsxWithLimits(const QString& path, Workbook& workbook, QString* error,
     return true;
 }
 
+bool readXlsxStoredValues(const QString& path, Workbook& workbook, QString* error, const xlsx::ReadLimits& limits)
+{
+    QString message;
+    if (workbook.sheetCount() != 0) {
+        if (error)
+            *error = QStringLiteral("内部错误：读入的工作簿不是空的");
+        return false;
+    }
+    Loader loader(&message, limits);
+    if (loader.load(path, workbook) && message.isEmpty())
+        return true;
+    workbook.clear();
+    if (error)
+        *error = message.isEmpty() ? QStringLiteral("文件不是有效的工作簿：%1").arg(path) : message;
+    return false;
+}
+
 } // namespace orlimet

@@ -20,5 +20,10 @@ struct ReadLimits;
 // column descriptions; each part parsed once) is refused in words.
 bool readXlsx(const QString& path, Workbook& workbook, QString* error);
 bool readXlsxWithLimits(const QString& path, Workbook& workbook, QString* error, const xlsx::ReadLimits& limits);
+// The cells as the file stores them, each formula cell holding the result the file cached
+// (empty when it cached none): nothing is computed. For workbooks from outside, whose
+// formulas may use functions this engine lacks or cost more than it can afford. The
+// workbook must be empty; its formula engine knows none of the formulas read.
+bool readXlsxStoredValues(const QString& path, Workbook& workbook, QString* error, const xlsx::ReadLimits& limits);
 
 } // namespace orlimet

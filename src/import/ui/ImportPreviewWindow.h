@@ -1,0 +1,52 @@
+#pragma once
+// The preview of "导入Excel报表": per sheet of the report a tab listing the lines
+// matched with their values, the lines left empty, the file's rows not used and the
+// values not read. "确定" (Enter) writes through the entry window's controller, "取消"
+// (Esc) changes nothing.
+#include "app/ui/FormWindow.h"
+#include "entry/ui/ReportEntryWindow.h"
+#include "import/ImportPlan.h"
+
+#include <functional>
+
+class QTabWidget;
+
+namespace orlimet {
+
+class AppController;
+
+class ImportPreviewWindow : public FormWindow {
+    Q_OBJECT
+public:
+    explicit ImportPreviewWindow(ImportPlan plan, QWidget* parent = nullptr);
+
+    const ImportPlan& plan() const { return plan_; }
+    QTabWidget* tabs() const { return tabs_; }
+
+    // Writes the plan and returns the cells written; the window then closes.
+    std::function<int(const ImportPlan&)> apply;
+    std::function<void(const QString&)> statusText;
+
+    // Group captions of a tab's list, as shown (the count follows in parentheses).
+    static QString matchedGroup() { return QStringLiteral("已匹配的行"); }
+    static QString emptyGroup() { return QStringLiteral("模板中未填的行"); }
+    static QString unusedGroup() { return QStringLiteral("文件中未使用的行"); }
+    static QString unreadGroup() { return QStringLiteral("未能读取的数值"); }
+    static QString notesGroup() { return QStringLiteral("说明"); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void accept();
+
+    ImportPlan plan_;
+    QTabWidget* tabs_ = nullptr;
+    bool placed_ = false;
+};
+
+// What the "导入Excel报表" button opens: the file and sheet choice, then the preview.
+ReportEntryWindow::WindowOpener importOpener(UiServices& ui);
+void installImportWindow(AppController& app);
+
+} // namespace orlimet
