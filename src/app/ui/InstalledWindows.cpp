@@ -9,6 +9,7 @@
 #include "validation/ui/VerificationWindow.h"
 #include "export/ui/ExcelExportWindow.h"
 #include "export/ui/SaveAsWindow.h"
+#include "help/ui/HelpDesk.h"
 
 namespace orlimet {
 
@@ -22,6 +23,7 @@ void installWindows(AppController& app)
     installVerificationWindow(app);
     installExcelExportWindow(app);
     installSaveAsWindow(app);
+    installHelp(app);
 }
 
 } // namespace orlimet

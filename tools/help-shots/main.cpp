@@ -1,0 +1,232 @@
+// help-shots: opens each window of the program over a throw-away program folder (a fresh
+// data file, one user, one taxpayer) and saves what it shows as PNG files, so the
+// pictures in 操作帮助 always match the windows as built.
+//
+// usage: help-shots PROGRAM_DIR OUT_DIR   (PROGRAM_DIR gives the report templates)
+#include "app/ui/AppController.h"
+#include "app/ui/LoginWindow.h"
+#include "common/UiServices.h"
+#include "data/DataConnection.h"
+#include "data/DataFileBuilder.h"
+#include "data/Session.h"
+#include "data/Settings.h"
+#include "data/UserAccounts.h"
+#include "taxpayers/TaxpayerStore.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using namespace orlimet;
+
+// Answers every question with its first button and never opens a dialog.
+class SilentUi : public UiServices {
+public:
+    void message(const QString& text, const QString&, Icon) override { note(text); }
+    Answer question(const QString& text, const QString&, Buttons buttons, Icon) override
+    {
+        note(text);
+        return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
+    }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString pickFolder(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
+    bool setUpPrinter(QPrinter&, const QString&) override { return false; }
+    QString clipboardText() override { return {}; }
+    void setClipboardText(const QString&) override {}
+    void showHelp(const QString&) override {}
+
+private:
+    static void note(const QString& text)
+    {
+        if (qEnvironmentVariableIsSet("HELP_SHOTS_VERBOSE"))
+            std::fprintf(stderr, "help-shots: message: %s\n", qPrintable(text));
+    }
+};
+
+QWidget* findShown(const QString& objectName)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == objectName && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+class Shooter {
+public:
+    explicit Shooter(const QString& outDir) : out_(outDir) {}
+
+    // Saves the window (with its frame inside the main window) as NAME.png.
+    void shoot(const QString& name, QWidget* window)
+    {
+        QApplication::processEvents();
+        if (!window) {
+            std::fprintf(stderr, "help-shots: no window for %s\n", qPrintable(name));
+            ++failures;
+            return;
+        }
+        auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        QWidget* shown = frame ? frame : window;
+        const QString path = out_.filePath(name + QStringLiteral(".png"));
+        if (!shown->grab().save(path)) {
+            std::fprintf(stderr, "help-shots: cannot write %s\n", qPrintable(path));
+            ++failures;
+        }
+    }
+    void shoot(const QString& name, const QString& objectName) { shoot(name, findShown(objectName)); }
+
+    int failures = 0;
+
+private:
+    QDir out_;
+};
+
+void click(QWidget* window, const QString& buttonName)
+{
+    if (auto* b = window ? window->findChild<QAbstractButton*>(buttonName) : nullptr)
+        b->click();
+    QApplication::processEvents();
+}
+
+void closeWindow(const QString& objectName)
+{
+    if (QWidget* w = findShown(objectName)) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        (frame ? static_cast<QWidget*>(frame) : w)->close();
+    }
+    QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: help-shots PROGRAM_DIR OUT_DIR\n");
+        return 2;
+    }
+    const QString font = QStringLiteral("WenQuanYi Micro Hei");
+    if (QFontDatabase::families().contains(font))
+        QApplication::setFont(QFont(font, 9));
+    else
+        std::fprintf(stderr, "help-shots: font %s is missing, the pictures show no Chinese\n", qPrintable(font));
+
+    const QDir programDir(args[0]);
+    if (!QDir().mkpath(args[1])) {
+        std::fprintf(stderr, "help-shots: cannot make %s\n", qPrintable(args[1]));
+        return 1;
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "help-shots: cannot make a temporary folder\n");
+        return 1;
+    }
+    Settings settings(folder.path());
+    settings.writeDefaultsIfMissing();
+    const QDir scripts(QStringLiteral(ORLIMET_DATAFILE_SCRIPTS_DIR));
+    QString error;
+    if (!createDataFile(folder.filePath(DataConnection::fileName()), settings.databasePassword(),
+                        {scripts.filePath(QStringLiteral("schema.sql")), scripts.filePath(QStringLiteral("reference.sql"))},
+                        &error)) {
+        std::fprintf(stderr, "help-shots: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (const QString& t : programDir.entryList({QStringLiteral("report*.xlsx")}, QDir::Files))
+        QFile::copy(programDir.filePath(t), folder.filePath(t));
+
+    Session session(folder.path());
+    SilentUi ui;
+    AppController controller(session, ui);
+    controller.quitHandler = [] {};
+    installWindows(controller);
+    Shooter shots(args[1]);
+    const QString user = QStringLiteral("张三");
+    const QString code = QStringLiteral("150102000000001");
+
+    try {
+        controller.showLogin();
+        UserAccounts::add(session, user, QStringLiteral("123456"), QStringLiteral("1"));
+        controller.showLogin(user);
+        LoginWindow* login = controller.loginWindow();
+        shots.shoot(QStringLiteral("login"), login);
+        login->openRegistration();
+        shots.shoot(QStringLiteral("register"), login->registerWindow());
+        login->backFromRegistration();
+
+        session.currentUser = user;
+        session.currentUserType = QStringLiteral("1");
+        controller.loginAccepted(true);
+        QWidget* taxpayer = findShown(QStringLiteral("imponsrxx_form"));
+        if (taxpayer) {
+            if (auto* e = taxpayer->findChild<QLineEdit*>(QStringLiteral("NSR_BM")))
+                e->setText(code);
+            if (auto* e = taxpayer->findChild<QLineEdit*>(QStringLiteral("NSR_MC")))
+                e->setText(QStringLiteral("示例机械制造有限公司"));
+            if (auto* c = taxpayer->findChild<QComboBox*>(QStringLiteral("combo_hy")))
+                c->setCurrentIndex(c->findText(QStringLiteral("工业企业")));
+        }
+        shots.shoot(QStringLiteral("taxpayer"), taxpayer);
+        TaxpayerStore(session).addTaxpayer(code, QStringLiteral("示例机械制造有限公司"), QStringLiteral("1"),
+                                           QStringLiteral("1"));
+        session.currentIndustryCode = QStringLiteral("1");
+        controller.taxpayerSaved();
+
+        MainForm* main = controller.mainForm();
+        if (!main) {
+            std::fprintf(stderr, "help-shots: the main window did not open\n");
+            return 1;
+        }
+        main->setGeometry(0, 0, 1024, 720);
+        QApplication::processEvents();
+        shots.shoot(QStringLiteral("main"), main);
+        QWidget* entry = main->reportEntryWindow(false);
+        shots.shoot(QStringLiteral("entry"), entry);
+
+        main->showPasswordWindow();
+        shots.shoot(QStringLiteral("password"), QStringLiteral("change_psw_form"));
+        closeWindow(QStringLiteral("change_psw_form"));
+
+        main->menuItem(QStringLiteral("报表版本设置"))->trigger();
+        shots.shoot(QStringLiteral("version"), QStringLiteral("version_choose_form"));
+        closeWindow(QStringLiteral("version_choose_form"));
+
+        click(entry, QStringLiteral("cmd_yanzheng"));
+        shots.shoot(QStringLiteral("verify"), QStringLiteral("Form_Export"));
+        closeWindow(QStringLiteral("Form_Export"));
+        click(entry, QStringLiteral("cmd_export"));
+        shots.shoot(QStringLiteral("export"), QStringLiteral("Form_Excel"));
+        closeWindow(QStringLiteral("Form_Excel"));
+        click(entry, QStringLiteral("save_as"));
+        shots.shoot(QStringLiteral("saveas"), QStringLiteral("save_as_form"));
+        closeWindow(QStringLiteral("save_as_form"));
+
+        main->menuItem(QStringLiteral("查看历史报表"))->trigger();
+        shots.shoot(QStringLiteral("history-view"), QStringLiteral("historyBaobiao_form"));
+        closeWindow(QStringLiteral("historyBaobiao_form"));
+        main->menuItem(QStringLiteral("管理历史数据"))->trigger();
+        shots.shoot(QStringLiteral("history-manage"), QStringLiteral("Del_history_form"));
+        closeWindow(QStringLiteral("Del_history_form"));
+        main->menuItem(QStringLiteral("数据恢复"))->trigger();
+        shots.shoot(QStringLiteral("restore"), QStringLiteral("impnsrxx_form"));
+        closeWindow(QStringLiteral("impnsrxx_form"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "help-shots: %s\n", e.what());
+        return 1;
+    }
+    return shots.failures == 0 ? 0 : 1;
+}
