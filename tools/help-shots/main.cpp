@@ -114,6 +114,13 @@ void closeWindow(const QString& objectName)
 
 int main(int argc, char** argv)
 {
+    // The offscreen platform warns about every raise and size hint; the build log needs
+    // only what went wrong.
+    if (!qEnvironmentVariableIsSet("HELP_SHOTS_VERBOSE"))
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "help-shots: %s\n", qPrintable(text));
+        });
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 2) {
@@ -191,7 +198,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "help-shots: the main window did not open\n");
             return 1;
         }
-        main->setGeometry(0, 0, 1024, 720);
+        // Maximized means the offscreen screen's size; a picture of a common window size reads better.
+        main->showNormal();
+        main->setGeometry(0, 0, 1024, 700);
         QApplication::processEvents();
         shots.shoot(QStringLiteral("main"), main);
         QWidget* entry = main->reportEntryWindow(false);

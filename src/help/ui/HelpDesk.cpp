@@ -56,6 +56,11 @@ HelpWindow* HelpDesk::show(const QString& pageOrBook)
     return window_;
 }
 
+HelpWindow* HelpDesk::window() const
+{
+    return window_.data();
+}
+
 HelpWindow* HelpDesk::showForWidget(QWidget* widget)
 {
     QStringList chain;

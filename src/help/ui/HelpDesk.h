@@ -26,7 +26,7 @@ public:
     HelpWindow* show(const QString& pageOrBook);
     // What F1 does: the page of the window around widget (the focus), else the first page.
     HelpWindow* showForWidget(QWidget* widget);
-    HelpWindow* window() const { return window_.data(); }
+    HelpWindow* window() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
