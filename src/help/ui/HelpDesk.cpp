@@ -48,7 +48,9 @@ HelpWindow* HelpDesk::show(const QString& pageOrBook)
     QString page = pageOrBook;
     if (HelpLibrary::books().contains(page))
         page = library_.firstPage(page);
-    if (page.isEmpty() || !library_.hasPage(page))
+    // A window without a page of its own gets the first page; a listed page whose file
+    // is gone is reported by openPage.
+    if (library_.titleOf(page).isEmpty())
         page = library_.firstPage(HelpLibrary::manualBook());
     if (page != window_->currentPage() && !window_->openPage(page) && window_->currentPage().isEmpty())
         window_->openPage(library_.firstPage(HelpLibrary::manualBook()));
@@ -77,8 +79,8 @@ bool HelpDesk::eventFilter(QObject* watched, QEvent* event)
         // F1 inside the help window leaves it where it is.
         if (window_ && (widget->window() == window_.data()))
             return true;
-        QWidget* focus = QApplication::focusWidget();
-        showForWidget(focus ? focus : widget);
+        // The key went to the widget with the focus: its window says which page.
+        showForWidget(widget);
         return true;
     }
     return QObject::eventFilter(watched, event);
