@@ -186,6 +186,8 @@ int main(int argc, char** argv)
                 e->setText(QStringLiteral("示例机械制造有限公司"));
             if (auto* c = taxpayer->findChild<QComboBox*>(QStringLiteral("combo_hy")))
                 c->setCurrentIndex(c->findText(QStringLiteral("工业企业")));
+            if (auto* c = taxpayer->findChild<QComboBox*>(QStringLiteral("Combo_Version1")))
+                c->setCurrentIndex(c->findText(QStringLiteral("2007年版")));
         }
         shots.shoot(QStringLiteral("taxpayer"), taxpayer);
         TaxpayerStore(session).addTaxpayer(code, QStringLiteral("示例机械制造有限公司"), QStringLiteral("1"),

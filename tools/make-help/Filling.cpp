@@ -417,8 +417,9 @@ private:
             }
             const QString full = (r.forced ? QStringLiteral("强制：") : QStringLiteral("提示：")) + text;
             rulesText_[v.key] << full;
+            // The version is said only on a page that more than one version shares.
             for (const RowRef& ref : refs)
-                attach(ref, full + ver);
+                attach(ref, sheets_.at(q(ref.sheet->path)).versions.size() > 1 ? full + ver : full);
         }
     }
 

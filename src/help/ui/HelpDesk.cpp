@@ -54,6 +54,13 @@ HelpWindow* HelpDesk::show(const QString& pageOrBook)
         page = library_.firstPage(HelpLibrary::manualBook());
     if (page != window_->currentPage() && !window_->openPage(page) && window_->currentPage().isEmpty())
         window_->openPage(library_.firstPage(HelpLibrary::manualBook()));
+    // A window moved (almost) off the screen comes back where it can be read.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QRect seen = area.intersected(window_->frameGeometry());
+        if (seen.width() * seen.height() * 4 < window_->width() * window_->height())
+            window_->move(area.center() - window_->rect().center());
+    }
     bringToFront(window_);
     return window_;
 }
