@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace orlimet {
 
@@ -84,7 +85,10 @@ HelpContents HelpContents::load(const QString& path, QString* error)
             *error = QStringLiteral("找不到帮助文件“%1”。").arg(path);
         return {};
     }
-    HelpContents c = parse(QString::fromUtf8(file.readAll()));
+    // Written in the code page CHM viewers expect (GBK for Chinese), as its meta tag says.
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    HelpContents c = parse(decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes));
     if (c.isEmpty() && error)
         *error = QStringLiteral("帮助文件“%1”中没有目录。").arg(path);
     return c;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,16 @@ TEST(HelpContentsFile, NestingTitlesAndEntities)
     EXPECT_EQ(c.topics()[1].title, "中");
     EXPECT_EQ((QList<int>{c.topics()[0].depth, c.topics()[1].depth, c.topics()[2].depth}), (QList<int>{0, 1, 0}));
     EXPECT_EQ(c.firstPage(), "a.html");
+    // On disk the file is in the code page its meta tag names (GBK for CHM viewers).
+    QTemporaryDir dir;
+    QFile gbk(dir.filePath("contents.hhc"));
+    ASSERT_TRUE(gbk.open(QIODevice::WriteOnly));
+    gbk.write(QStringEncoder("GBK").encode(QStringLiteral(
+        "<HTML><HEAD><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\"></HEAD><BODY><UL>"
+        "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"填报说明\">"
+        "<param name=\"Local\" value=\"index.html\"></OBJECT></UL></BODY></HTML>")));
+    gbk.close();
+    EXPECT_EQ(HelpContents::load(gbk.fileName()).titleOf("index.html"), "填报说明");
     QString error;
     EXPECT_TRUE(HelpContents::load(QStringLiteral("/nonexistent/contents.hhc"), &error).isEmpty());
     EXPECT_EQ(error, "找不到帮助文件“/nonexistent/contents.hhc”。");

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringEncoder>
+
+#include <cstdio>
 
 #include <map>
 
@@ -51,6 +54,34 @@ QStringList linksOf(const QString& html)
 
 namespace {
 
+// CHM viewers read the project, contents and index files in the ANSI code page of the
+// help's language, 936 (GBK) for Chinese; the pages say their own charset.
+QString chmCharset()
+{
+    static const bool gbk = QStringEncoder("GBK").isValid();
+    if (!gbk) {
+        static bool warned = false;
+        if (!warned)
+            std::fprintf(stderr, "make-help: no GBK encoder here; the CHM contents are written in UTF-8\n");
+        warned = true;
+    }
+    return gbk ? QStringLiteral("gbk") : QStringLiteral("utf-8");
+}
+
+void writeChmText(const QString& path, const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (chmCharset() == QLatin1String("gbk")) {
+        QStringEncoder encoder("GBK");
+        bytes = encoder.encode(text);
+        if (encoder.hasError())
+            throw HelpError(path.toStdString() + ": a title cannot be written in GBK");
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        throw HelpError(path.toStdString() + ": cannot be written");
+}
+
 QString sitemapObject(const QString& name, const QString& local)
 {
     return QStringLiteral("<OBJECT type=\"text/sitemap\">\n<param name=\"Name\" value=\"%1\">\n"
@@ -58,9 +89,12 @@ QString sitemapObject(const QString& name, const QString& local)
         .arg(escapeHtml(name), escapeHtml(local));
 }
 
-const QString kSitemapHead = QStringLiteral(
-    "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n</HEAD>\n<BODY>\n");
+QString sitemapHead()
+{
+    return QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n"
+                          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">\n</HEAD>\n<BODY>\n")
+        .arg(chmCharset());
+}
 
 } // namespace
 
@@ -68,7 +102,7 @@ void writeProject(const HelpBook& book, const QString& dir, const QStringList& f
 {
     const QDir out(dir);
     // Contents: nested lists following the depths.
-    QString hhc = kSitemapHead
+    QString hhc = sitemapHead()
         + QStringLiteral("<OBJECT type=\"text/site properties\">\n<param name=\"ImageType\" value=\"Folder\">\n"
                          "</OBJECT>\n<UL>\n");
     int depth = 0;
@@ -82,7 +116,7 @@ void writeProject(const HelpBook& book, const QString& dir, const QStringList& f
     for (; depth > 0; --depth)
         hhc += QStringLiteral("</UL>\n");
     hhc += QStringLiteral("</UL>\n</BODY>\n</HTML>\n");
-    writeText(out.filePath(QStringLiteral("contents.hhc")), hhc);
+    writeChmText(out.filePath(QStringLiteral("contents.hhc")), hhc);
 
     // Index: every keyword and every title, sorted, each to its first page.
     std::map<QString, QString> index;
@@ -91,11 +125,11 @@ void writeProject(const HelpBook& book, const QString& dir, const QStringList& f
         for (const QString& k : e.keywords)
             index.emplace(k, e.page);
     }
-    QString hhk = kSitemapHead + QStringLiteral("<UL>\n");
+    QString hhk = sitemapHead() + QStringLiteral("<UL>\n");
     for (const auto& [word, page] : index)
         hhk += QStringLiteral("<LI> ") + sitemapObject(word, page);
     hhk += QStringLiteral("</UL>\n</BODY>\n</HTML>\n");
-    writeText(out.filePath(QStringLiteral("index.hhk")), hhk);
+    writeChmText(out.filePath(QStringLiteral("index.hhk")), hhk);
 
     QString hhp = QStringLiteral("[OPTIONS]\r\nCompatibility=1.1 or later\r\n"
                                  "Compiled file=%1\r\nContents file=contents.hhc\r\nIndex file=index.hhk\r\n"
@@ -105,7 +139,7 @@ void writeProject(const HelpBook& book, const QString& dir, const QStringList& f
                       .arg(book.chmName, book.contents.value(0).page, book.title);
     for (const QString& f : files)
         hhp += f + QStringLiteral("\r\n");
-    writeText(out.filePath(QStringLiteral("project.hhp")), hhp);
+    writeChmText(out.filePath(QStringLiteral("project.hhp")), hhp);
 }
 
 } // namespace orlimet::help
