@@ -11,7 +11,9 @@
 #include "data/Session.h"
 #include "data/Settings.h"
 #include "data/UserAccounts.h"
+#include "entry/ReportEntryContext.h"
 #include "taxpayers/TaxpayerStore.h"
+#include "workbook/Workbook.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,6 +24,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
@@ -98,6 +101,40 @@ void click(QWidget* window, const QString& buttonName)
 {
     if (auto* b = window ? window->findChild<QAbstractButton*>(buttonName) : nullptr)
         b->click();
+    QApplication::processEvents();
+}
+
+// A first quarter as a user would type it: the basic information complete and a
+// balance sheet that balances with a loss carried forward, so that the windows after
+// saving have a period to list and verification has something to say.
+void enterExample(QWidget* entry, const Session& session)
+{
+    auto* context = dynamic_cast<ReportEntryContext*>(entry);
+    if (!context)
+        return;
+    Workbook& wb = context->workbook();
+    wb.setDropDownSelection(session.productDropDownId, 0);
+    wb.setDropDownSelection(session.statusDropDownId, 1);
+    wb.setDropDownSelection(session.collectorDropDownId, 0);
+    const std::pair<int, const char*> basic[] = {{4, "173"}, {5, "3412"}, {6, "120"}, {7, "500"},
+                                                 {8, "1998"}, {11, "04711234567"}, {12, "010010"},
+                                                 {13, "20090415"}};
+    for (const auto& [row, text] : basic)
+        wb.enter(1, row, 3, QString::fromLatin1(text));
+    // 资产负债表: 货币资金 (C5), 实收资本 (G29), 未分配利润 (G33).
+    wb.enter(2, 5, 3, QStringLiteral("100000"));
+    wb.enter(2, 29, 7, QStringLiteral("105000"));
+    wb.enter(2, 33, 7, QStringLiteral("-5000"));
+    click(entry, QStringLiteral("Cmd_Save"));
+}
+
+void selectFirst(const QString& windowName, const QString& listName)
+{
+    if (QWidget* w = findShown(windowName))
+        if (auto* list = w->findChild<QListWidget*>(listName); list && list->count() > 0) {
+            list->setCurrentRow(0);
+            emit list->itemClicked(list->item(0));
+        }
     QApplication::processEvents();
 }
 
@@ -204,9 +241,14 @@ int main(int argc, char** argv)
         main->showNormal();
         main->setGeometry(0, 0, 1024, 700);
         QApplication::processEvents();
-        shots.shoot(QStringLiteral("main"), main);
         QWidget* entry = main->reportEntryWindow(false);
+        enterExample(entry, session);
+        shots.shoot(QStringLiteral("main"), main);
+        if (auto* context = dynamic_cast<ReportEntryContext*>(entry))
+            context->workbook().setActiveSheet(2);
         shots.shoot(QStringLiteral("entry"), entry);
+        if (auto* context = dynamic_cast<ReportEntryContext*>(entry))
+            context->workbook().setActiveSheet(1);
 
         main->showPasswordWindow();
         shots.shoot(QStringLiteral("password"), QStringLiteral("change_psw_form"));
@@ -217,6 +259,8 @@ int main(int argc, char** argv)
         closeWindow(QStringLiteral("version_choose_form"));
 
         click(entry, QStringLiteral("cmd_yanzheng"));
+        selectFirst(QStringLiteral("Form_Export"), QStringLiteral("date_list"));
+        click(findShown(QStringLiteral("Form_Export")), QStringLiteral("Cmd_Export"));
         shots.shoot(QStringLiteral("verify"), QStringLiteral("Form_Export"));
         closeWindow(QStringLiteral("Form_Export"));
         click(entry, QStringLiteral("cmd_export"));
@@ -227,9 +271,11 @@ int main(int argc, char** argv)
         closeWindow(QStringLiteral("save_as_form"));
 
         main->menuItem(QStringLiteral("查看历史报表"))->trigger();
+        selectFirst(QStringLiteral("historyBaobiao_form"), QStringLiteral("date_list"));
         shots.shoot(QStringLiteral("history-view"), QStringLiteral("historyBaobiao_form"));
         closeWindow(QStringLiteral("historyBaobiao_form"));
         main->menuItem(QStringLiteral("管理历史数据"))->trigger();
+        click(findShown(QStringLiteral("Del_history_form")), QStringLiteral("c_x"));
         shots.shoot(QStringLiteral("history-manage"), QStringLiteral("Del_history_form"));
         closeWindow(QStringLiteral("Del_history_form"));
         main->menuItem(QStringLiteral("数据恢复"))->trigger();

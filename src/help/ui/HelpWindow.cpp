@@ -169,9 +169,10 @@ QStringList HelpWindow::search(const QString& words)
     QStringList pages;
     const QList<HelpSearchHit> hits = library_.search(words);
     for (const HelpSearchHit& hit : hits) {
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1（%2）").arg(hit.title, HelpLibrary::bookTitle(hit.page.section(QLatin1Char('/'), 0, 0))),
-            results_);
+        // The book's name after the title says which book, unless the title already does.
+        const QString book = HelpLibrary::bookTitle(hit.page.section(QLatin1Char('/'), 0, 0));
+        auto* item = new QListWidgetItem(hit.title == book ? hit.title : QStringLiteral("%1（%2）").arg(hit.title, book),
+                                         results_);
         item->setData(kPageRole, hit.page);
         pages << hit.page;
     }
