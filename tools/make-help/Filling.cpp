@@ -220,8 +220,8 @@ public:
         if (!faults_.isEmpty())
             return faults_;
         titleSheets();
-        for (auto& [path, info] : sheets_)
-            loadExplanations(path, info);
+        for (const auto& entry : sheets_)
+            loadExplanations(entry.first);
         for (const auto& [key, v] : versions_)
             collectRules(v);
         for (auto& [path, lines] : lines_)
@@ -293,7 +293,7 @@ private:
                                     + QStringLiteral(".txt"));
     }
 
-    void loadExplanations(const QString& path, const SheetInfo&)
+    void loadExplanations(const QString& path)
     {
         LinesFile& lines = lines_[path];
         lines.path = linesPathOf(path);
@@ -423,7 +423,7 @@ private:
         }
     }
 
-    QString howToFill(const SheetInfo& info, const SourceRow& r, const Explanation* e) const
+    QString howToFill(const SourceRow& r, const Explanation* e) const
     {
         QStringList parts;
         bool input = false;
@@ -452,7 +452,6 @@ private:
         if (!input && formulas.empty())
             parts << QStringLiteral("不填");
         parts.removeDuplicates();
-        (void)info;
         return parts.join(QStringLiteral("；"));
     }
 
@@ -501,7 +500,7 @@ private:
                 if (!e && isTotal(r))
                     meaning = QStringLiteral("合计数，由程序按公式计算。");
                 const QString line = isNumber(r.line) ? q(r.line) : QStringLiteral("—");
-                QString how = howToFill(info, r, e);
+                QString how = howToFill(r, e);
                 if (!isNumber(r.line) && !r.line.empty())
                     how = q(r.line).toHtmlEscaped() + (how.isEmpty() ? QString() : QStringLiteral("；") + how);
                 const QStringList checks = checks_.count({path, &r}) ? checks_.at({path, &r}) : QStringList();
