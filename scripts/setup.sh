@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlcipher-dev libsodium-dev libzip-dev libpugixml-dev libgsf-1-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-xlrd python3-openpyxl xvfb xauth poppler-utils
+  fp-utils
   clang libclang-rt-14-dev
 )
 missing=()

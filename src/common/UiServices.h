@@ -56,7 +56,8 @@ public:
     virtual QString clipboardText() = 0;
     virtual void setClipboardText(const QString& text) = 0;
 
-    // Shows a help file at its first page.
+    // Opens a help file (help.chm, help2.chm) with the desktop's own viewer. The help menu
+    // uses the program's help window (help/ui/HelpDesk) once the windows are installed.
     virtual void showHelp(const QString& filePath) = 0;
 };
 

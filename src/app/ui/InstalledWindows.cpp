@@ -10,6 +10,7 @@
 #include "validation/ui/VerificationWindow.h"
 #include "export/ui/ExcelExportWindow.h"
 #include "export/ui/SaveAsWindow.h"
+#include "help/ui/HelpDesk.h"
 
 namespace orlimet {
 
@@ -24,6 +25,7 @@ void installWindows(AppController& app)
     installExcelExportWindow(app);
     installSaveAsWindow(app);
     installImportWindow(app);
+    installHelp(app);
 }
 
 } // namespace orlimet
