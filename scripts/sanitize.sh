@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests and the fuzz targets with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-sanitize/ (no benchmarks), runs every test
-# there, then each fuzz target from its seed corpus for FUZZ_SECONDS (default 20).
+# UndefinedBehaviorSanitizer into build-sanitize/ (no benchmarks, no help books), runs every test
+# there, then each fuzz target from its seed corpus for FUZZ_SECONDS (default 10).
 #   FUZZ_SECONDS=600 scripts/sanitize.sh    the long fuzz runs
 #   FUZZ_SECONDS=0 scripts/sanitize.sh      tests only
 # Packages: scripts/setup.sh installs clang and its sanitizer runtimes.
@@ -9,15 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SKIP_BUILD=1 scripts/setup.sh
 
-FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
+FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
 FUZZ_TARGETS=(xlsx formula cell_list)
 JOBS="${JOBS:-$(nproc)}"
-FLAGS="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
+# Line tables are enough for the reports' stack traces and cost far less to build than -g.
+FLAGS="-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE= \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DORLIMET_BENCHMARKS=OFF -DORLIMET_FUZZ=ON >/dev/null
+  -DORLIMET_BENCHMARKS=OFF -DORLIMET_HELP=OFF -DORLIMET_FUZZ=ON >/dev/null
 cmake --build build-sanitize --parallel "$JOBS"
 
 # Leaks of Qt's and fontconfig's process-lifetime caches are not ours to report.

@@ -261,6 +261,9 @@ QWidget* MainForm::reportEntryWindow(bool load)
         if (window) {
             addChild(window);
             reportEntry_ = window;
+            // Tied to the label, not to this window: it may go while this one is being
+            // destroyed, when this is no longer a MainForm.
+            connect(window, &QObject::destroyed, unsaved_, &QLabel::clear);
         }
     }
     return reportEntry_.data();

@@ -22,10 +22,6 @@ void installReportEntry(AppController& app)
             if (mainForm)
                 mainForm->setUnsavedText(text);
         };
-        QObject::connect(window, &QObject::destroyed, &main, [mainForm] {
-            if (mainForm)
-                mainForm->setUnsavedText(QString());
-        });
         window->load();
         return window;
     };
