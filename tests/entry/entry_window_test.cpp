@@ -3,6 +3,7 @@
 // version. Set ORLIMET_ENTRY_SCREENSHOT to a .png path to keep a picture of the window.
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
+#include "WidgetLookup.h"
 
 #include "app/ui/AppController.h"
 #include "app/ui/LoginWindow.h"
@@ -32,21 +33,6 @@
 using namespace orlimet;
 
 namespace {
-
-template <typename T> T* child(QObject* parent, const char* name)
-{
-    T* w = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void choose(QComboBox* box, const QString& text)
-{
-    const int i = box->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
 
 class EntryWindowTest : public ::testing::Test {
 protected:

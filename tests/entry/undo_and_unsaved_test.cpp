@@ -1,7 +1,9 @@
 // Undo and redo in the report entry window, the "未保存" mark, and the question that
 // stands before anything replaces unsaved edits.
 #include "ScriptedUiServices.h"
+#include "SignedInProgram.h"
 #include "TestProgramFolder.h"
+#include "WidgetLookup.h"
 
 #include "app/ui/AppController.h"
 #include "app/ui/LoginWindow.h"
@@ -32,23 +34,8 @@ using Answer = UiServices::Answer;
 
 namespace {
 
-const QString kFirst = "110105123456789";
+const QString kFirst = signedin::kTaxpayer;
 const QString kSecond = "110105987654321";
-
-template <typename T> T* child(QObject* parent, const char* name)
-{
-    T* w = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void choose(QComboBox* box, const QString& text)
-{
-    const int i = box->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    box->setCurrentIndex(i);
-    emit box->activated(i);
-}
 
 class UndoAndUnsavedTest : public ::testing::Test {
 public: // the table of triggers drives the fixture from lambdas
@@ -73,15 +60,10 @@ public: // the table of triggers drives the fixture from lambdas
         app().quitHandler = [this] { ++world_->quits; };
         installReportEntry(app());
         installVersionWindow(app());
-        UserAccounts::add(session(), "alice", "secret", "1");
-        exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES (?, '北方钢铁有限公司', 'alice', '1')", {kFirst});
+        ASSERT_TRUE(addAliceWithTaxpayer(session()));
         exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES (?, '南城商店', 'alice', '3')", {kSecond});
-        exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', ?, 1)", {kFirst});
         exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', ?, 3)", {kSecond});
-        app().showLogin();
-        child<QComboBox>(app().loginWindow(), "Combo1")->setEditText("alice");
-        child<QLineEdit>(app().loginWindow(), "text_password")->setText("secret");
-        child<QPushButton>(app().loginWindow(), "b_login")->click();
+        signIn(app());
         ASSERT_NE(entry(), nullptr);
         ui().clearCalls();
     }
@@ -280,9 +262,10 @@ TEST_F(UndoAndUnsavedTest, LeavingUnsavedEditsAsksSaveDiscardOrCancel)
             EXPECT_EQ(trigger.wentAhead(*this), answer != Answer::Cancel);
             // 保存 stores the report under the period it was typed for; the others store nothing.
             EXPECT_EQ(storedPeriods(), answer == Answer::Yes ? 1 : 0);
-            if (answer == Answer::Yes)
+            if (answer == Answer::Yes) {
                 EXPECT_EQ(text("SELECT date_year || '-' || date_season || '-' || nsrbm FROM t_baobiao_content LIMIT 1"),
                           "2009-1-" + kFirst);
+            }
             if (answer == Answer::Cancel) {
                 EXPECT_EQ(value(2, 5, 3), "1000");
                 EXPECT_EQ(entry()->taxpayerCode(), kFirst);

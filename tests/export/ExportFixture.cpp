@@ -1,5 +1,6 @@
 #include "ExportFixture.h"
 
+#include "SignedInProgram.h"
 #include "TestProgramFolder.h"
 
 #include "app/ui/LoginWindow.h"
@@ -98,13 +99,8 @@ void ProgramTest::SetUp()
         ASSERT_TRUE(folder.copyFromProgramDir(QString::fromLatin1(f))) << f;
     app.quitHandler = [] {};
     installWindows(app);
-    UserAccounts::add(session, "alice", "secret", "1");
-    exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES ('110105123456789', '北方钢铁有限公司', 'alice', '1')");
-    exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', '110105123456789', 1)");
-    app.showLogin();
-    app.loginWindow()->findChild<QComboBox*>("Combo1")->setEditText("alice");
-    app.loginWindow()->findChild<QLineEdit*>("text_password")->setText("secret");
-    app.loginWindow()->findChild<QPushButton*>("b_login")->click();
+    ASSERT_TRUE(addAliceWithTaxpayer(session));
+    signIn(app);
     ASSERT_NE(app.mainForm(), nullptr);
     ASSERT_NE(app.mainForm()->findChild<ReportEntryWindow*>("main_form"), nullptr);
     ui.clearCalls();

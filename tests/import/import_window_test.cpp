@@ -1,6 +1,7 @@
 // "导入Excel报表" from the report entry window, headless: the file and sheet choice
 // through the dialog seam, the preview's lists, 确定 by Enter, 取消 by Esc, bad files.
 #include "ScriptedUiServices.h"
+#include "SignedInProgram.h"
 #include "TestProgramFolder.h"
 
 #include "app/ui/AppController.h"
@@ -46,13 +47,8 @@ protected:
         app.quitHandler = [] {};
         installReportEntry(app);
         installImportWindow(app);
-        UserAccounts::add(session, "alice", "secret", "1");
-        exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES ('110105123456789', '北方钢铁有限公司', 'alice', '1')");
-        exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', '110105123456789', 1)");
-        app.showLogin();
-        app.loginWindow()->findChild<QComboBox*>("Combo1")->setEditText("alice");
-        app.loginWindow()->findChild<QLineEdit*>("text_password")->setText("secret");
-        app.loginWindow()->findChild<QPushButton*>("b_login")->click();
+        ASSERT_TRUE(addAliceWithTaxpayer(session));
+        signIn(app);
         ASSERT_NE(entry(), nullptr);
     }
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

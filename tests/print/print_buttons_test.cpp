@@ -2,6 +2,7 @@
 // scripted: the choice of sheets, the print dialog and the file name.
 #include "PdfTools.h"
 #include "ScriptedUiServices.h"
+#include "SignedInProgram.h"
 #include "TestProgramFolder.h"
 
 #include "app/ui/AppController.h"
@@ -38,13 +39,8 @@ protected:
         ASSERT_TRUE(folder.copyFromProgramDir("report2007_1.xlsx"));
         app.quitHandler = [] {};
         installWindows(app);
-        UserAccounts::add(session, "alice", "secret", "1");
-        exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES ('110105123456789', '北方钢铁有限公司', 'alice', '1')");
-        exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', '110105123456789', 1)");
-        app.showLogin();
-        app.loginWindow()->findChild<QComboBox*>("Combo1")->setEditText("alice");
-        app.loginWindow()->findChild<QLineEdit*>("text_password")->setText("secret");
-        app.loginWindow()->findChild<QPushButton*>("b_login")->click();
+        ASSERT_TRUE(addAliceWithTaxpayer(session));
+        signIn(app);
         ASSERT_NE(app.mainForm(), nullptr);
         ASSERT_NE(app.mainForm()->findChild<ReportEntryWindow*>("main_form"), nullptr);
         for (const auto& [name, text] : {std::pair{"CB_Year", "2009"}, std::pair{"CB_Season", "1-12"}}) {
