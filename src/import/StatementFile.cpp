@@ -1,5 +1,6 @@
 #include "StatementFile.h"
 
+#include "platform/IsolatedRun.h"
 #include "workbook/NumberFormat.h"
 #include "workbook/Sheet.h"
 #include "workbook/Value.h"
@@ -17,29 +18,12 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ORLIMET_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORLIMET_ASAN 1
-#endif
-#endif
 
 namespace orlimet {
 
@@ -425,94 +409,41 @@ bool deserialize(const QByteArray& bytes, StatementFile* f, QString* error)
 
 // libfreexl 1.0.6 reads outside its buffers on some damaged files (a few changed bytes
 // in a good file are enough to crash it), and a damaged file could make any reader loop:
-// the .xls is read in a child process, which the import outlives whatever happens there.
+// the .xls is read in isolation, which the import outlives whatever happens there.
 bool readXlsIsolated(const QString& path, StatementFile* out, QString* error, const StatementLimits& limits)
 {
     const QString damaged = QStringLiteral("文件已损坏，无法读取（读取 .xls 时出错）");
     initGsf(); // GLib's type system is set up here, never first in the child
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        *error = QStringLiteral("无法读取文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    platform::IsolationLimits isolation;
+    isolation.seconds = limits.xlsSeconds;
+    const platform::IsolatedResult run = platform::runIsolated(
+        [&] {
+            StatementFile f;
+            QString why;
+            const bool ok = readXlsFile(path, &f, &why, limits);
+            return serialize(ok, f, why);
+        },
+        isolation);
+    switch (run.outcome) {
+    case platform::IsolatedResult::Outcome::NotStarted:
+        *error = QStringLiteral("无法读取文件：%1").arg(run.systemError);
         return false;
-    }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        *error = QStringLiteral("无法读取文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    if (pid == 0) {
-        close(fds[0]);
-#ifndef ORLIMET_ASAN // AddressSanitizer's reserved shadow memory would exceed any cap
-        // Whatever the file declares, the child gets a bounded amount of memory more.
-        long pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        if (pages > 0) {
-            const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
-            const rlimit limit{cap, cap};
-            setrlimit(RLIMIT_AS, &limit);
-        }
-#endif
-        StatementFile f;
-        QString why;
-        const bool ok = readXlsFile(path, &f, &why, limits);
-        const QByteArray bytes = serialize(ok, f, why);
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
-            if (n <= 0 && errno != EINTR)
-                _exit(1);
-            done += n > 0 ? n : 0;
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    QByteArray bytes;
-    bool timedOut = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.xlsSeconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            timedOut = true;
-            break;
-        }
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            timedOut = ready == 0;
-            break;
-        }
-        char buffer[65536];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    close(fds[0]);
-    if (timedOut)
-        kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (timedOut) {
+    case platform::IsolatedResult::Outcome::TimedOut:
         *error = QStringLiteral("读取文件超过 %1 秒仍未完成，文件可能已损坏，未导入").arg(limits.xlsSeconds);
         return false;
+    case platform::IsolatedResult::Outcome::Failed:
+        *error = damaged;
+        return false;
+    case platform::IsolatedResult::Outcome::Finished:
+        break;
     }
     QString why;
     StatementFile f;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.isEmpty()) {
+    if (run.output.isEmpty()) {
         *error = damaged;
         return false;
     }
-    if (!deserialize(bytes, &f, &why)) {
+    if (!deserialize(run.output, &f, &why)) {
         *error = why.isEmpty() ? damaged : why;
         return false;
     }

@@ -408,11 +408,6 @@ const QHash<QString, FunctionSpec>& functionTable()
 
 } // namespace
 
-bool isKnownFunction(const QString& upperName)
-{
-    return functionTable().contains(upperName);
-}
-
 Operand callFunction(Evaluator& ev, const FunctionNode& fn)
 {
     const auto& table = functionTable();

@@ -8,7 +8,4 @@ namespace orlimet {
 // number of arguments. Arguments are evaluated only as the function needs them.
 Operand callFunction(Evaluator& ev, const FunctionNode& fn);
 
-// Whether the name is a function the engine implements.
-bool isKnownFunction(const QString& upperName);
-
 } // namespace orlimet

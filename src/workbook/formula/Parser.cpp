@@ -424,23 +424,12 @@ private:
     int depth_ = 0;
 };
 
-QString columnName(int col)
-{
-    QString s;
-    while (col > 0) {
-        const int r = (col - 1) % 26;
-        s.prepend(QChar('A' + r));
-        col = (col - 1) / 26;
-    }
-    return s;
-}
-
 QString formatCoord(const CellCoord& c)
 {
     QString s;
     if (c.colAbsolute)
         s += QLatin1Char('$');
-    s += columnName(c.col);
+    s += columnLetters(c.col);
     if (c.rowAbsolute)
         s += QLatin1Char('$');
     s += QString::number(c.row);
