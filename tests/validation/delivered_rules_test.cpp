@@ -145,8 +145,9 @@ TEST_P(DeliveredRulesTest, SteadyBusinessRaisesNoChangeWarningAndAJumpDoes)
                         else
                             tt::enterCents(wb, bi, row, col, 25000000LL * season);
                     }
+        const tt::StoredPeriod stored = tt::storePeriod(wb);
         std::vector<CellEntry> entries;
-        for (const auto& [cell, value] : tt::storePeriod(wb)["经营信息表"])
+        for (const auto& [cell, value] : stored.at("经营信息表"))
             entries.push_back({cell.first, cell.second, value});
         store(QString::number(year), QString::number(season), "经营信息表", entries);
     };
