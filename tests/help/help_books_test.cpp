@@ -206,8 +206,9 @@ TEST(FillingInstructions, NameEveryInputLineOfEveryDeliveredTemplate)
     }
     // Sign conventions and computed lines are spelled out.
     const QString income = readFile(QDir(builtHelp()).filePath("filling/income_2007.html"));
-    EXPECT_TRUE(income.contains("可以为负数"));
+    EXPECT_TRUE(income.contains("可以为负数（以“－”号填列：数字前加“-”或全角“－”均可）"));
     EXPECT_TRUE(income.contains("自动计算：15行－16行"));
+    EXPECT_TRUE(income.contains("没有公开发行股票的企业不填")); // 每股收益
     const QString balance = readFile(QDir(builtHelp()).filePath("filling/balance_2007.html"));
     EXPECT_TRUE(balance.contains("强制：资产负债表 31行“资产总计”期末余额（C36） ＝ 资产负债表 60行"));
 }

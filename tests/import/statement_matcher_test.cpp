@@ -186,7 +186,7 @@ TEST_F(ImportPlanTest, LineNumberedXlsWithSideBySideBalanceSheet)
     EXPECT_EQ(unusedRows(income), QStringList({"10 其中：利息费用: 本表中没有此项目",
                                                "11 二、营业利润（亏损以“－”号填列）: 本表中为合计行，由公式计算",
                                                "14 四、净利润（净亏损以“－”号填列）: 本表中为合计行，由公式计算"}));
-    EXPECT_EQ(emptyLines(income).size(), 6);
+    EXPECT_EQ(emptyLines(income).size(), 8); // 每股收益 18 and 19 among them
 
     const SheetImportPlan& cash = sheet(p, "现金流量表");
     EXPECT_EQ(cash.fileSheet, "现金流量表-2009年1季度");
@@ -270,7 +270,7 @@ TEST_F(ImportPlanTest, ApplyWritesInputCellsOnlyAndTotalsFollow)
     EXPECT_EQ(cell("资产负债表", "C16"), "11395.5"); // 流动资产合计, by its formula
     EXPECT_EQ(cell("资产负债表", "H33"), "-800");  // 未分配利润, right block
     EXPECT_EQ(cell("利润表", "C14"), "2700");      // 营业利润 computed from the imported lines
-    EXPECT_EQ(cell("经营信息表", "C5"), "50000");  // the summary line follows line 5
+    EXPECT_EQ(cell("经营信息表", "C5"), "120");    // the summary line follows line 13 (期末从业人员)
 }
 
 TEST_F(ImportPlanTest, ApplyRefusesCellsThatAreNoInputCells)

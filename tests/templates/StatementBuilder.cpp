@@ -51,7 +51,7 @@ void StatementBuilder::fill(Workbook& wb, const StoredPeriod* previous)
         loadPrevious(wb, *previous);
     fillBasicInformation(wb);
     fillReports(wb);
-    makeConsistent(wb);
+    makeConsistent(wb, previous);
 }
 
 void StatementBuilder::loadPrevious(Workbook& wb, const StoredPeriod& previous)
@@ -92,15 +92,15 @@ void StatementBuilder::fillReports(Workbook& wb)
                 for (int col = r.left; col <= r.right; ++col) {
                     if (!isEmptyCell(wb, s, row, col) || wb.styleOf(s, row, col).locked)
                         continue;
-                    const long long value = std::llround(amount(random_) * scale_);
+                    const long long drawn = amount(random_);
                     if (wb.styleOf(s, row, col).numberFormat == "0")
-                        wb.enter(s, row, col, QString::number(value / 10000 + 1));
+                        wb.enter(s, row, col, QString::number(drawn / 10000 + 1));
                     else
-                        enterCents(wb, s, row, col, value);
+                        enterCents(wb, s, row, col, std::llround(drawn * scale_));
                 }
 }
 
-void StatementBuilder::makeConsistent(Workbook& wb)
+void StatementBuilder::makeConsistent(Workbook& wb, const StoredPeriod* previous)
 {
     const int bs = wb.findSheet("资产负债表");
     const int is = wb.findSheet("利润表");
@@ -124,6 +124,8 @@ void StatementBuilder::makeConsistent(Workbook& wb)
         const int indirect = rowOfLabel(wb, cf, 1, "经营活动产生的现金流量净额", false, 2);
         enterCents(wb, cf, other, 3, 0);
         enterCents(wb, cf, other, 3, cents(wb, cf, direct, 3) - cents(wb, cf, indirect, 3));
+        if (cashEquivalents_)
+            enterCents(wb, cf, rowOfLabel(wb, cf, 1, "加：现金等价物的期末余额"), 3, 500000000);
         const int cashEnd = rowOfLabel(wb, cf, 1, "现金的期末余额");
         const int increase = rowOfLabel(wb, cf, 1, "五、现金及现金等价物净增加额");
         const int fromBalances = rowOfLabel(wb, cf, 1, "现金及现金等价物净增加额");
@@ -138,16 +140,27 @@ void StatementBuilder::makeConsistent(Workbook& wb)
         cashAtEnd = cents(wb, cf, cashEnd, 3);
     } else {
         const int cashEnd = rowOfLabel(wb, cf, 1, "六、期末现金及现金等价物余额");
-        if (cents(wb, cf, cashEnd, 3) < 0) { // no company ends with negative cash
-            const int opening = rowOfLabel(wb, cf, 1, "加：期初现金及现金等价物余额");
+        const int opening = rowOfLabel(wb, cf, 1, "加：期初现金及现金等价物余额");
+        // The year starts with last year's closing cash (本期金额 is the year to date).
+        const auto lastCash = previous ? previous->find(wb.sheet(cf).name()) : StoredPeriod::const_iterator();
+        if (previous && lastCash != previous->end() && lastCash->second.count({cashEnd, 3})) {
+            wb.enter(cf, opening, 3, lastCash->second.at({cashEnd, 3}));
+            if (cents(wb, cf, cashEnd, 3) < 100000000) { // more sales, not a negative balance
+                const int sales = rowOfLabel(wb, cf, 1, "销售商品、提供劳务收到的现金");
+                enterCents(wb, cf, sales, 3, cents(wb, cf, sales, 3) + 100000000 - cents(wb, cf, cashEnd, 3));
+            }
+        } else if (cents(wb, cf, cashEnd, 3) < 100000000) { // no company ends with negative cash
             enterCents(wb, cf, opening, 3, cents(wb, cf, opening, 3) + 100000000 - cents(wb, cf, cashEnd, 3));
         }
         cashAtEnd = cents(wb, cf, cashEnd, 3);
     }
 
-    // 货币资金 at the end holds the cash plus some restricted deposits.
+    // 货币资金 at the end holds the cash plus some restricted deposits; with cash
+    // equivalents (2007: a part of the closing balance; 2005: lines 81-82) it is less
+    // than the closing cash and cash equivalents.
     const int closing = v2005 ? 4 : 3;
-    enterCents(wb, bs, rowOfLabel(wb, bs, 1, "货币资金"), closing, cashAtEnd + 12345678);
+    const long long money = cashEquivalents_ && !v2005 ? cashAtEnd / 2 : cashAtEnd + 12345678;
+    enterCents(wb, bs, rowOfLabel(wb, bs, 1, "货币资金"), closing, money);
 
     // Undistributed profit closes each amount column of the balance sheet.
     const int assets = rowOfLabel(wb, bs, 1, "资产总计");

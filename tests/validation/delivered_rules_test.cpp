@@ -1,6 +1,8 @@
-// The delivered templates through the real verification: an honest statement passes
-// every forced rule, and a value planted against each forced rule fails exactly the
-// rules that an independent evaluation of the rule rows says must fail.
+// The delivered templates through the real verification: an honest statement (one
+// that holds cash equivalents outside 货币资金) passes every forced rule and raises
+// no advisory message but negative balances, and a value planted against each
+// forced rule fails exactly the rules that an independent evaluation of the rule
+// rows says must fail. A steady business raises no change warning.
 #include "ValidationFixture.h"
 
 #include "RuleCheck.h"
@@ -32,10 +34,10 @@ protected:
         load(lastYear);
         load(firstSeason);
         load(wb_);
-        tt::StatementBuilder(1013, 1.0).fill(lastYear, nullptr);
+        tt::StatementBuilder(1013, 1.0).withCashEquivalents().fill(lastYear, nullptr);
         periods[{kYear - 1, 4}] = tt::storePeriod(lastYear);
-        tt::StatementBuilder(13, 0.4).fill(firstSeason, &periods[{kYear - 1, 4}]);
-        tt::StatementBuilder(13, 1.0).fill(wb_, &periods[{kYear - 1, 4}]);
+        tt::StatementBuilder(13, 0.4).withCashEquivalents().fill(firstSeason, &periods[{kYear - 1, 4}]);
+        tt::StatementBuilder(13, 1.0).withCashEquivalents().fill(wb_, &periods[{kYear - 1, 4}]);
         periods[{kYear, 1}] = tt::storePeriod(firstSeason);
         periods[{kYear, 2}] = tt::storePeriod(wb_);
         for (const auto& [key, period] : periods)
@@ -75,7 +77,15 @@ TEST_P(DeliveredRulesTest, HonestStatementPassesAndEachPlantedFaultFailsExactlyI
     EXPECT_EQ(forcedBox_.text(), kAllPassedText);
     advisory();
     for (const QString& line : advisoryBox_.text().split("\r\n", Qt::SkipEmptyParts))
-        EXPECT_TRUE(line.endsWith("<0") || line.contains("变化超过50%")) << line.toStdString();
+        EXPECT_TRUE(line.endsWith("<0")) << line.toStdString();
+    // The statement is one whose closing cash and cash equivalents exceed 货币资金.
+    const int bs = wb_.findSheet("资产负债表"), cf = wb_.findSheet("现金流量表");
+    const bool v2005 = GetParam().version == "2005";
+    long long closingCash = tt::cents(wb_, cf, tt::rowOfLabel(wb_, cf, 1, "六、期末现金及现金等价物余额"), 3);
+    if (v2005)
+        closingCash = tt::cents(wb_, cf, tt::rowOfLabel(wb_, cf, 1, "现金的期末余额"), 3)
+            + tt::cents(wb_, cf, tt::rowOfLabel(wb_, cf, 1, "加：现金等价物的期末余额"), 3);
+    EXPECT_GT(closingCash, tt::cents(wb_, bs, tt::rowOfLabel(wb_, bs, 1, "货币资金"), v2005 ? 4 : 3));
 
     QStringList problems;
     const std::vector<tt::RuleRow> rules = tt::ruleRows(wb_, 5500, &problems);
@@ -115,6 +125,39 @@ TEST_P(DeliveredRulesTest, HonestStatementPassesAndEachPlantedFaultFailsExactlyI
     }
     EXPECT_GT(planted, 0);
     EXPECT_TRUE(forced()) << forcedBox_.text().toStdString();
+}
+
+// A business that sells as much every quarter, with the same staff, is steady: its
+// cumulative figures fall from last year's 1-12 to 1-3 and double from 1-3 to 1-6,
+// and still no change is reported. A staff that grows from 120 to 300 is reported.
+TEST_P(DeliveredRulesTest, SteadyBusinessRaisesNoChangeWarningAndAJumpDoes)
+{
+    const auto storeBusiness = [&](int year, int season, int staff) {
+        Workbook wb;
+        load(wb);
+        const int bi = wb.findSheet("经营信息表");
+        for (const CellRange& r : tt::inputRanges(wb, bi))
+            for (int row = r.top; row <= r.bottom; ++row)
+                for (int col = r.left; col <= r.right; ++col)
+                    if (tt::isUnlockedInput(wb, bi, row, col)) {
+                        if (wb.styleOf(bi, row, col).numberFormat == "0")
+                            wb.enter(bi, row, col, QString::number(staff));
+                        else
+                            tt::enterCents(wb, bi, row, col, 25000000LL * season);
+                    }
+        const tt::StoredPeriod stored = tt::storePeriod(wb);
+        std::vector<CellEntry> entries;
+        for (const auto& [cell, value] : stored.at("经营信息表"))
+            entries.push_back({cell.first, cell.second, value});
+        store(QString::number(year), QString::number(season), "经营信息表", entries);
+    };
+    storeBusiness(kYear - 1, 4, 120);
+    storeBusiness(kYear, 1, 120);
+    storeBusiness(kYear, 2, 120);
+    storeBusiness(kYear, 3, 300);
+    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "1"), "");
+    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "2"), "");
+    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "3"), " 110 经营信息表中 5行C列的值：300比上期120变化超过50%");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DeliveredRulesTest, ::testing::ValuesIn(tt::deliveredTemplates()), nameOf);

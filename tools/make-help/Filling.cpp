@@ -447,7 +447,7 @@ private:
             if (e->sign == QLatin1String("+"))
                 parts << QStringLiteral("不填负数");
             else if (e->sign == QStringLiteral("±"))
-                parts << QStringLiteral("可以为负数（以“－”号填列）");
+                parts << QStringLiteral("可以为负数（以“－”号填列：数字前加“-”或全角“－”均可）");
         }
         if (!input && formulas.empty())
             parts << QStringLiteral("不填");
