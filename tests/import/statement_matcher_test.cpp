@@ -238,6 +238,37 @@ TEST_F(ImportPlanTest, LabelledXlsxWithOneBlockUnderTheOther)
     }
 }
 
+TEST_F(ImportPlanTest, FileTotalsTheImportDoesNotReachAreToldWithTheRowsBehindThem)
+{
+    const Snapshot before = untouchable(wb);
+    const ImportPlan p = plan("statement_labels.xlsx");
+    const SheetImportPlan& balance = sheet(p, "资产负债表");
+    QStringList differences;
+    for (const TotalDifference& d : balance.differences)
+        differences << QStringLiteral("%1 %2 %3: %4-%5=%6 | %7")
+                           .arg(d.lineNumber, d.label, d.heading, amount(d.fileValue), amount(d.gridValue),
+                                amount(d.difference()), d.unmatchedRows.join("; "));
+    // The file's 流动资产合计 counts its extra row 其中：应收关联方款项 (100), which no
+    // template line takes: both totals above it come out 100 short after the import.
+    EXPECT_EQ(differences,
+              QStringList({"12 流动资产合计 期末余额: 3034.5-2934.5=100 | 第7行 其中：应收关联方款项 100.00",
+                           "31 资产总计 期末余额: 23034.5-22934.5=100 | 第7行 其中：应收关联方款项 100.00"}));
+    // The unmatched row is listed with its amounts.
+    ASSERT_FALSE(balance.unused.empty());
+    const UnusedRow& extra = balance.unused.front();
+    EXPECT_TRUE(extra.matchesNoLine);
+    ASSERT_EQ(extra.amounts.size(), 2u);
+    EXPECT_EQ(extra.amounts[0].heading, "期末余额");
+    EXPECT_EQ(extra.amounts[0].value, 100);
+    EXPECT_EQ(extra.amounts[1].value, 0);
+    EXPECT_EQ(p.differenceCount(), int(balance.differences.size() + sheet(p, "利润表").differences.size()));
+    // Worked out on a copy: the grid itself is untouched.
+    EXPECT_EQ(untouchable(wb), before);
+    const ImportCell& first = balance.matched.front().cells.front();
+    const Cell* untouched = wb.sheet(wb.findSheet("资产负债表")).cell(first.row, first.column);
+    EXPECT_TRUE(!untouched || untouched->value.isEmpty());
+}
+
 TEST_F(ImportPlanTest, SkippingOrCancellingTheSheetChoice)
 {
     ui.itemToChoose(1); // 不导入
