@@ -27,7 +27,7 @@ namespace {
 
 const QColor kGridLineColor(0xD4, 0xD4, 0xD4);
 const QColor kCursorColor(0x21, 0x73, 0x46);
-const QColor kWrongTextFill(0xFF, 0xE4, 0xE1);
+const QColor kWrongTextFill(0xFF, 0xD0, 0xD0);
 const QColor kWrongTextMark(0xD0, 0x10, 0x10);
 
 } // namespace
@@ -67,16 +67,8 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     // Text where the template wants a number would count as 0 unseen: a pink cell with
     // a red corner, as spreadsheets flag a suspect entry.
     const bool wrongText = !model->showFormulas() && isTextWhereNumberExpected(wb, sheetNo, row, col);
-    if (wrongText) {
+    if (wrongText)
         p->fillRect(rect, kWrongTextFill);
-        const int side = std::max(5, rect.height() / 3);
-        const QPoint corner = rect.topLeft();
-        const QPolygon triangle({corner, corner + QPoint(side, 0), corner + QPoint(0, side)});
-        p->setPen(Qt::NoPen);
-        p->setBrush(kWrongTextMark);
-        p->drawPolygon(triangle);
-        p->setBrush(Qt::NoBrush);
-    }
 
     auto isEmptyCell = [&](int r, int c) {
         if (sh.merges.size() && sh.mergeAt(r, c))
@@ -188,6 +180,14 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
         p->setPen(QPen(kCursorColor, 2));
         p->setBrush(Qt::NoBrush);
         p->drawRect(rect.adjusted(1, 1, -1, -1));
+    }
+    if (wrongText) { // over the cursor, so the mark shows while the cell is current
+        const int side = std::max(7, rect.height() / 2);
+        const QPoint corner = rect.topRight();
+        const QPolygon triangle({corner, corner - QPoint(side, 0), corner + QPoint(0, side)});
+        p->setPen(Qt::NoPen);
+        p->setBrush(kWrongTextMark);
+        p->drawPolygon(triangle);
     }
     p->restore();
 }
