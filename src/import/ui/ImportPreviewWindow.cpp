@@ -31,11 +31,12 @@ QString fileRowText(int row)
     return QStringLiteral("第%1行").arg(row);
 }
 
-// "文件 1,000.00，导入后 900.00，相差 100.00".
+// "相差 100.00（文件 1,000.00，导入后 900.00）": the difference first, where a narrow
+// column still shows it.
 QString differenceText(const TotalDifference& d)
 {
-    return QStringLiteral("文件 %1，导入后 %2，相差 %3")
-        .arg(amountText(d.fileValue), amountText(d.gridValue), amountText(d.difference()));
+    return QStringLiteral("相差 %1（文件 %2，导入后 %3）")
+        .arg(amountText(d.difference()), amountText(d.fileValue), amountText(d.gridValue));
 }
 
 QTreeWidgetItem* group(QTreeWidget* tree, const QString& caption, int count)
@@ -85,8 +86,9 @@ QTreeWidget* sheetList(const SheetImportPlan& s, QWidget* parent)
                 auto* item = new QTreeWidgetItem(g, {d.lineNumber, d.label, d.heading, differenceText(d),
                                                      cellName(d.fileRow, d.fileColumn)});
                 item->setForeground(3, QColor(0xB0, 0x00, 0x00));
+                item->setToolTip(3, item->text(3));
                 for (const QString& row : d.unmatchedRows) {
-                    auto* why = new QTreeWidgetItem(item, {QString(), QStringLiteral("未匹配的行：") + row});
+                    auto* why = new QTreeWidgetItem(item, {QStringLiteral("未匹配的行：") + row});
                     why->setFirstColumnSpanned(true);
                 }
                 item->setExpanded(true);
