@@ -12,8 +12,9 @@ namespace orlimet {
 class UiServices {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    // SaveDiscardCancel reads 保存/不保存/取消 and answers Yes/No/Cancel.
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, SaveDiscardCancel };
+    // SaveDiscardCancel reads 保存/不保存/取消 and answers Yes/No/Cancel. OkCancelDefaultCancel
+    // is OkCancel with 取消 as the default button, for asks before what cannot be undone.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, SaveDiscardCancel, OkCancelDefaultCancel };
     enum class Answer { Ok, Cancel, Yes, No, Retry };
 
     static QString programTitle() { return QStringLiteral("Orlimet"); }

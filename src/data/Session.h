@@ -3,7 +3,10 @@
 #include "DataConnection.h"
 #include "Settings.h"
 
+#include <QDate>
 #include <QString>
+
+#include <functional>
 
 namespace orlimet {
 
@@ -28,6 +31,11 @@ public:
     int productDropDownId = 0;
     int statusDropDownId = 0;
     int collectorDropDownId = 0;
+
+    // Today's date as the program's logic sees it (the year box, the default period);
+    // the system clock unless a test sets a fixed day.
+    std::function<QDate()> clock = [] { return QDate::currentDate(); };
+    QDate today() const { return clock(); }
 
 private:
     QString programDir_;

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <tuple>
 
 namespace orlimet {
@@ -51,12 +52,21 @@ std::optional<int> wholeNumberText(const QString& text)
 
 } // namespace
 
-QStringList entryYearItems()
+QStringList entryYearItems(const QDate& today)
 {
     QStringList years;
-    for (int y = 2009; y <= 2030; ++y)
+    const int last = std::max(2009, today.year() + 1);
+    for (int y = 2009; y <= last; ++y)
         years << QString::number(y);
     return years;
+}
+
+EntryPeriodText periodJustEnded(const QDate& today)
+{
+    const int quarter = (today.month() - 1) / 3; // full quarters ended this year
+    if (quarter == 0)
+        return {QString::number(today.year() - 1), QStringLiteral("1-12")};
+    return {QString::number(today.year()), QStringLiteral("1-") + QString::number(quarter * 3)};
 }
 
 QStringList entryPeriodItems()
@@ -172,6 +182,11 @@ void ReportEntryController::open()
     });
 }
 
+QStringList ReportEntryController::yearItems() const
+{
+    return entryYearItems(session_.today());
+}
+
 void ReportEntryController::chooseTaxpayer(const QString& code)
 {
     guarded([&] {
@@ -194,8 +209,10 @@ void ReportEntryController::doChooseTaxpayer(const QString& code)
     const int year = store_.latestYear(code);
     const int season = year == 0 ? 0 : store_.latestSeason(code, year);
     if (year == 0 || season == 0) {
-        fields_.yearText = QStringLiteral("2009");
-        fields_.periodText = QStringLiteral("1-3");
+        // Nothing stored yet: the period most likely to be filled now.
+        const EntryPeriodText start = periodJustEnded(session_.today());
+        fields_.yearText = start.year;
+        fields_.periodText = start.period;
         loadVersion();
         loadBaobiao();
         return;
@@ -573,6 +590,8 @@ void ReportEntryController::doLoadPrevious()
     const int season = current.seasonNumber();
     const QString vid = versionIdOfLabel(session_, fields_.versionLabel);
     const int n = workbook_.sheetCount();
+    QStringList lookedFor; // source periods, as the user reads them
+    bool anyFound = false;
     for (int i = 1; i <= n; ++i) {
         const QString name = workbook_.sheet(i).name();
         const PreviousSource source =
@@ -583,9 +602,15 @@ void ReportEntryController::doLoadPrevious()
         }
         if (source.kind == PreviousSource::Kind::Skip)
             continue;
-        const QString id = store_.findContentId(code, name, vid, ReportPeriod::of(source.year, source.season));
+        const ReportPeriod from = ReportPeriod::of(source.year, source.season);
+        const QString fromText =
+            from.year + QStringLiteral("年") + seasonToMonthRange(session_, from.season) + QStringLiteral("月");
+        if (!lookedFor.contains(fromText))
+            lookedFor << fromText;
+        const QString id = store_.findContentId(code, name, vid, from);
         if (id == QLatin1String("0"))
             continue;
+        anyFound = true;
         const InitValues init =
             buildInitValues(source.copyMode, store_.storedCells(id),
                             parseColumnMap(controlCellText(workbook_, i, kColumnMapRow)), session_.currentIndustryCode);
@@ -597,7 +622,9 @@ void ReportEntryController::doLoadPrevious()
             workbook_.setDropDownSelection(session_.collectorDropDownId, *init.collector);
         writeListToNamedSheet(workbook_, name, init.list);
     }
-    ui_.message(kPreviousLoadedMessage);
+    // "加载完毕" after finding nothing at all would read as success.
+    ui_.message(!anyFound && !lookedFor.isEmpty() ? previousNothingStoredMessage(lookedFor.join(QStringLiteral("、")))
+                                                 : kPreviousLoadedMessage);
     if (workbook_.isValidSheet(workbook_.activeSheet()))
         workbook_.sheet(workbook_.activeSheet()).zoomPercent = kFinishZoom;
 }

@@ -7,6 +7,7 @@
 
 #include "workbook/Workbook.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,9 +28,17 @@ struct EntryFields {
     QString versionLabel;      // Label_Bb_Value
 };
 
-// The items of the year and period boxes.
-QStringList entryYearItems();   // "2009" .. "2030"
+// The items of the year and period boxes: "2009" to the year after today's.
+QStringList entryYearItems(const QDate& today);
 QStringList entryPeriodItems(); // "1-3", "1-6", "1-9", "1-12"
+
+// The reporting period that has just ended on that day, as the boxes show it: in
+// December 2026 "2026" "1-9", in February 2027 "2026" "1-12".
+struct EntryPeriodText {
+    QString year;
+    QString period;
+};
+EntryPeriodText periodJustEnded(const QDate& today);
 
 // Grid KeyDown rules: Delete acts as Backspace (the code is replaced); Ctrl+C alone
 // returns true, meaning "copy the selection".
@@ -55,6 +64,8 @@ public:
 
     // Window load: lists the user's taxpayers and selects the first one.
     void open();
+    // The items of the year box on the session's today.
+    QStringList yearItems() const;
     void chooseTaxpayer(const QString& code);
     // Choosing an item in the year or the period box.
     void choosePeriod();

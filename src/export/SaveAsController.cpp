@@ -1,5 +1,6 @@
 #include "SaveAsController.h"
 
+#include "ChoiceTexts.h"
 #include "ExportNames.h"
 #include "OpenPath.h"
 
@@ -41,8 +42,11 @@ QString SaveAsController::save()
         return QString();
     }
     const QString path = joinFolder(folder_, name);
+    // Read by people: the drop-downs' cells say what was chosen, not its position.
+    Workbook readable;
+    copyWithChoiceTexts(wb, readable);
     // The writer replaces an older file only once the new one is complete.
-    const XlsWriteResult r = writeXlsWorkbook(wb, path);
+    const XlsWriteResult r = writeXlsWorkbook(readable, path);
     if (!r.ok) {
         ui_.critical(r.error);
         return QString();

@@ -91,10 +91,13 @@ std::vector<FoundPeriod> searchHistory(Session& session, const PeriodFilter& fil
 
 int deleteCheckedPeriods(Session& session, UiServices& ui, const std::vector<StoredPeriod>& checked)
 {
-    if (!checked.empty()
-        && ui.question(HistoryTexts::confirmDelete(static_cast<int>(checked.size())), UiServices::programTitle(),
-                       UiServices::Buttons::OkCancel)
-            != UiServices::Answer::Ok)
+    if (checked.empty()) {
+        ui.message(HistoryTexts::nothingChecked());
+        return 0;
+    }
+    if (ui.question(HistoryTexts::confirmDelete(static_cast<int>(checked.size())), UiServices::programTitle(),
+                    UiServices::Buttons::OkCancelDefaultCancel)
+        != UiServices::Answer::Ok)
         return 0;
     HistoryStore store(session);
     int deleted = 0;

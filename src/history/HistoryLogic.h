@@ -18,6 +18,7 @@ namespace HistoryTexts {
 inline QString chooseValidPeriod() { return QStringLiteral("请选择正确所属期！"); }
 inline QString incompleteDate() { return QStringLiteral("输入完整日期"); }
 inline QString deleted() { return QStringLiteral("删除成功"); }
+inline QString nothingChecked() { return QStringLiteral("没有选中要删除的报表所属期，请先勾选。"); }
 inline QString confirmDelete(int periods)
 {
     return QStringLiteral("确定要删除选中的%1期报表数据吗？删除后不能恢复。").arg(periods);
@@ -56,9 +57,9 @@ std::optional<PeriodFilter> historySearchFilter(const QString& code, const QStri
 // The periods of the search whose taxpayer code is not blank.
 std::vector<FoundPeriod> searchHistory(Session& session, const PeriodFilter& filter);
 
-// Deletes the checked periods, each atomically, after one question when there is any;
-// "删除成功" at the end, also when none was checked. A failing period is reported and
-// ends the run; the periods before it stay deleted. Returns the periods deleted.
+// Deletes the checked periods, each atomically, after one question (取消 the default);
+// "删除成功" at the end. None checked: says so and deletes nothing. A failing period is
+// reported and ends the run; the periods before it stay deleted. Returns the periods deleted.
 int deleteCheckedPeriods(Session& session, UiServices& ui, const std::vector<StoredPeriod>& checked);
 
 } // namespace orlimet

@@ -1,5 +1,7 @@
 #include "AmountText.h"
 
+#include "workbook/TypedEntry.h"
+
 #include <QRegularExpression>
 
 namespace orlimet {
@@ -21,41 +23,30 @@ AmountReading readAmountText(const QString& text)
     if (dashesOnly.match(s).hasMatch()) // "", "-", "—", "——", "--"
         return r;
     r.kind = AmountReading::Kind::Unreadable;
-    bool negative = false;
-    bool parenthesised = false;
-    if (s.size() >= 2 && s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')'))) {
-        negative = parenthesised = true;
-        s = s.mid(1, s.size() - 2);
-    }
-    if (s.startsWith(QChar(0xA5))) // ¥ (the full-width ￥ folds to it)
+    // A statement's amount column holds no ratios or exponents: such a cell is no amount.
+    static const QRegularExpression notAnAmount(QStringLiteral("[%eE]"));
+    if (notAnAmount.match(s).hasMatch())
+        return r;
+    // The import's own extras around the common reading: a currency sign, a trailing minus.
+    const bool parenthesised = s.startsWith(QLatin1Char('('));
+    int at = parenthesised ? 1 : 0;
+    if (at < s.size() && (s[at] == QLatin1Char('-') || s[at] == QLatin1Char('+')))
+        ++at;
+    if (at < s.size() && s[at] == QChar(0xA5)) // ¥ (the full-width ￥ folds to it)
+        s.remove(at, 1);
+    if (s.startsWith(QChar(0xA5)))
         s.remove(0, 1);
-    bool signGiven = false;
-    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
-        signGiven = true;
-        negative = negative != s.startsWith(QLatin1Char('-'));
-        s.remove(0, 1);
-    } else if (s.endsWith(QLatin1Char('-'))) {
-        signGiven = true;
-        negative = !negative;
+    if (s.endsWith(QLatin1Char('-'))) {
         s.chop(1);
+        if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+')))
+            return r;
+        s.prepend(QLatin1Char('-'));
     }
-    if (s.startsWith(QChar(0xA5)) && !signGiven)
-        s.remove(0, 1);
-    // "(−5)" gives no sure sign: left unread.
-    if (signGiven && parenthesised)
-        return r;
-    static const QRegularExpression plain(QStringLiteral("^(?:\\d+|\\d{1,3}(?:,\\d{3})+)(?:\\.\\d+)?$|^\\.\\d+$"));
-    if (!plain.match(s).hasMatch())
-        return r;
-    s.remove(QLatin1Char(','));
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    if (!ok)
+    const std::optional<double> v = numberOfText(s);
+    if (!v)
         return r;
     r.kind = AmountReading::Kind::Number;
-    r.value = negative ? -v : v;
-    if (r.value == 0)
-        r.value = 0; // no "-0"
+    r.value = *v;
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "ImportController.h"
 
 #include "LabelNormalizer.h"
+#include "ImportTotals.h"
 #include "StatementMatcher.h"
 
 #include "common/UiServices.h"
@@ -118,6 +119,7 @@ std::optional<ImportPlan> ImportController::planFor(const StatementFile& file)
     for (int i : candidates)
         if (!used[size_t(i)])
             plan.notes << QStringLiteral("文件中的工作表“%1”没有导入").arg(file.sheets[size_t(i)].name);
+    compareImportTotals(workbook_, plan);
     return plan;
 }
 

@@ -30,10 +30,29 @@ struct EmptyLine {
     QString reason;
 };
 
+// An amount the file holds in one of its amount columns.
+struct RowAmount {
+    QString heading; // the file column's heading
+    int fileColumn = 0;
+    double value = 0;
+};
+
 struct UnusedRow {
     int fileRow = 0;
     QString lineNumber, label; // file
     QString reason;
+    std::vector<RowAmount> amounts;
+    bool matchesNoLine = false; // no template line at all (not a total computed here)
+};
+
+// A template total whose value after the import differs from the file's own total.
+struct TotalDifference {
+    QString lineNumber, label, heading; // template
+    int fileRow = 0, fileColumn = 0;
+    double fileValue = 0, gridValue = 0;
+    double difference() const { return fileValue - gridValue; }
+    // The file's unmatched rows that account for it ("第12行 其他资产 100.00").
+    QStringList unmatchedRows;
 };
 
 struct UnreadValue {
@@ -50,6 +69,9 @@ struct SheetImportPlan {
     std::vector<EmptyLine> leftEmpty;
     std::vector<UnusedRow> unused;
     std::vector<UnreadValue> unread;
+    // Template totals (formula lines) matched with a file row: the file's own amounts.
+    std::vector<MatchedLine> totals;
+    std::vector<TotalDifference> differences;
     QStringList notes;
     int cellCount() const;
 };
@@ -59,7 +81,16 @@ struct ImportPlan {
     std::vector<SheetImportPlan> sheets;
     QStringList notes; // about the file as a whole
     int cellCount() const;
+    int differenceCount() const;
 };
+
+inline int ImportPlan::differenceCount() const
+{
+    int n = 0;
+    for (const SheetImportPlan& s : sheets)
+        n += int(s.differences.size());
+    return n;
+}
 
 inline int SheetImportPlan::cellCount() const
 {

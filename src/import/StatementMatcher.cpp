@@ -223,8 +223,38 @@ SheetImportPlan matchSheet(const Workbook& workbook, int sheet, const FileTable&
         return it->second;
     };
 
+    auto readCell = [&](int row, int column) {
+        const FileCell& cell = file.at(row, column);
+        AmountReading reading;
+        if (cell.kind == FileCell::Kind::Number) {
+            reading.kind = AmountReading::Kind::Number;
+            reading.value = cell.number;
+        } else if (cell.kind == FileCell::Kind::Text) {
+            reading = readAmountText(cell.text);
+        }
+        return reading;
+    };
+
     for (size_t t = 0; t < tLines.size(); ++t) {
         const TemplateLine& tl = tLines[t];
+        if (tl.total && tMatch[t] >= 0) {
+            // The file's own total, to be compared with the grid's after the import.
+            const LayoutRow& tr = *tl.row;
+            const LayoutRow& fr = *fRows[size_t(tMatch[t])].row;
+            const LayoutBlock& tb = tLayout.blocks[tr.block];
+            const std::vector<int>& cols = columnsFor(tr.block, fr.block);
+            MatchedLine total{tr.lineNumber, tr.label, tr.row, fr.row, fr.label, {}};
+            for (size_t i = 0; i < tb.amounts.size(); ++i) {
+                const Cell* c = workbook.sheet(sheet).cell(tr.row, tb.amounts[i].column);
+                if (!cols[i] || !c || !c->hasFormula())
+                    continue;
+                const AmountReading reading = readCell(fr.row, cols[i]);
+                if (reading.kind == AmountReading::Kind::Number)
+                    total.cells.push_back({tr.row, tb.amounts[i].column, reading.value, tb.amounts[i].heading, cols[i]});
+            }
+            if (!total.cells.empty())
+                plan.totals.push_back(std::move(total));
+        }
         if (!tl.input)
             continue;
         const LayoutRow& tr = *tl.row;
@@ -242,13 +272,7 @@ SheetImportPlan matchSheet(const Workbook& workbook, int sheet, const FileTable&
             if (!cols[i] || !targets.accepts(tr.row, tCol))
                 continue;
             const FileCell& cell = file.at(fr.row, cols[i]);
-            AmountReading reading;
-            if (cell.kind == FileCell::Kind::Number) {
-                reading.kind = AmountReading::Kind::Number;
-                reading.value = cell.number;
-            } else if (cell.kind == FileCell::Kind::Text) {
-                reading = readAmountText(cell.text);
-            }
+            const AmountReading reading = readCell(fr.row, cols[i]);
             if (reading.kind == AmountReading::Kind::Number) {
                 line.cells.push_back({tr.row, tCol, reading.value, tb.amounts[i].heading, cols[i]});
             } else if (reading.kind == AmountReading::Kind::Unreadable) {
@@ -269,9 +293,16 @@ SheetImportPlan matchSheet(const Workbook& workbook, int sheet, const FileTable&
         const LayoutRow& fr = *fRows[f].row;
         if (!fr.hasAmounts || (fMatch[f] >= 0 && tLines[size_t(fMatch[f])].input))
             continue;
-        plan.unused.push_back({fr.row, fr.lineNumber, fr.label,
-                               fMatch[f] >= 0 ? QStringLiteral("本表中为合计行，由公式计算")
-                                              : QStringLiteral("本表中没有此项目")});
+        UnusedRow unused{fr.row, fr.lineNumber, fr.label,
+                         fMatch[f] >= 0 ? QStringLiteral("本表中为合计行，由公式计算")
+                                        : QStringLiteral("本表中没有此项目"),
+                         {}, fMatch[f] < 0};
+        for (const AmountColumn& a : fLayout.blocks[fr.block].amounts) {
+            const AmountReading reading = readCell(fr.row, a.column);
+            if (reading.kind == AmountReading::Kind::Number)
+                unused.amounts.push_back({a.heading, a.column, reading.value});
+        }
+        plan.unused.push_back(std::move(unused));
     }
     return plan;
 }

@@ -34,7 +34,7 @@ bool isLatinLetterOrDigit(QChar c)
 } // namespace
 
 TaxpayerSaveResult saveTaxpayer(Session& session, UiServices& ui, const QString& codeText, const QString& name,
-                                const QString& versionLabel)
+                                const QString& versionLabel, const QString& industryCode)
 {
     // The length counts the text as typed, line breaks included.
     if (codeText.size() < 12 || codeText.size() > 20) {
@@ -55,7 +55,7 @@ TaxpayerSaveResult saveTaxpayer(Session& session, UiServices& ui, const QString&
     runCommand(ui, [&] {
         const QString versionId = versionIdOfLabel(session, versionLabel);
         const QString templateId =
-            versionId.isEmpty() ? QString() : templateIdOfVersion(session, versionId, session.currentIndustryCode);
+            versionId.isEmpty() ? QString() : templateIdOfVersion(session, versionId, industryCode);
         if (templateId.isEmpty()) {
             ui.message(TaxpayerTexts::noTemplate());
             result = TaxpayerSaveResult::Refused;
@@ -67,7 +67,8 @@ TaxpayerSaveResult saveTaxpayer(Session& session, UiServices& ui, const QString&
             result = TaxpayerSaveResult::Refused;
             return;
         }
-        store.addTaxpayer(code, name, session.currentIndustryCode, templateId);
+        store.addTaxpayer(code, name, industryCode, templateId);
+        session.currentIndustryCode = industryCode;
         ui.message(TaxpayerTexts::saved());
         result = TaxpayerSaveResult::Saved;
     });

@@ -26,9 +26,10 @@ QStringList versionLabelsForIndustry(Session& session, const QString& industryCo
 QString withoutLineBreakPairs(const QString& text);
 
 enum class TaxpayerSaveResult { Refused, Failed, Saved };
-// Saves a taxpayer of session.currentIndustryCode for session.currentUser: one t_nsrxx
-// row and one t_baobiao_version row, together or not at all. Tells the user the outcome.
+// Saves a taxpayer of the industry for session.currentUser: one t_nsrxx row and one
+// t_baobiao_version row, together or not at all. Tells the user the outcome. Only a
+// taxpayer actually added makes its industry the session's current one.
 TaxpayerSaveResult saveTaxpayer(Session& session, UiServices& ui, const QString& codeText, const QString& name,
-                                const QString& versionLabel);
+                                const QString& versionLabel, const QString& industryCode);
 
 } // namespace orlimet

@@ -7,9 +7,10 @@
 
 namespace orlimet {
 
-// Blanks around, an optional sign, digits with an optional decimal point ("12",
-// "-0.5", ".5", "5."), an optional exponent ("1E+15", "1.5e-05"); finite values only.
-// nullopt for anything else, empty text included.
+// A stored value read as the grid reads typed text (numberOfText): "12", "-0.5",
+// "1E+15", and the forms Chinese input methods and accountants type ("１２３",
+// "－500", "(500)", "1,234"), so the check never rejects what the grid takes as a
+// number. nullopt for anything else, empty text included.
 std::optional<double> storedNumber(const QString& text);
 
 } // namespace orlimet

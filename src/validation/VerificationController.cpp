@@ -24,6 +24,11 @@ const QString kVerifiedMessage = QStringLiteral("数据验证通过！");
 const QString kInputWrongMessage = QStringLiteral("数据输入有误！请查看校验信息");
 const QString kExportedMessage = QStringLiteral("成功导出校验信息");
 
+QString taxpayerGoneMessage(const QString& code)
+{
+    return QStringLiteral("纳税人“%1”已不在报表录入窗口的纳税人列表中，无法验证。").arg(code);
+}
+
 } // namespace
 
 QString verificationReport(const QString& forcedText, const QString& advisoryText)
@@ -149,6 +154,16 @@ void VerificationController::doVerify(const QString& currentItem, Trigger trigge
     }
     const QString year = currentItem.left(4);
     const QString season = monthRangeToSeason(currentItem.mid(5, 3));
+    // The window's taxpayer must be the entry window's too: its figures shown under
+    // another taxpayer's code would be saved (and exported) as that taxpayer's.
+    if (entry_.taxpayerCode() != code_) {
+        if (!entry_.selectTaxpayer(code_)) {
+            ui_.message(taxpayerGoneMessage(code_));
+            return;
+        }
+        if (entry_.taxpayerCode() != code_)
+            return; // the user kept the unsaved edits of the other taxpayer
+    }
     // Loading the stored period replaces the grid: edits not saved are asked about first.
     if (!entry_.confirmLeavingEdits())
         return;

@@ -177,6 +177,18 @@ bool EditHistory::apply(const Record& record, bool forward)
     for (const DropDownChange& d : record.dropDowns)
         wb_.setDropDownSelection(wb_.sheet(d.sheet).dropDowns[size_t(d.position)].id, forward ? d.after : d.before);
     --applying_;
+    // Show what changed, as spreadsheets do: a change on a sheet out of sight would
+    // otherwise pass unseen (the first cell of the step, else its first drop-down's cell).
+    if (!record.cells.empty()) {
+        const CellChange& c = record.cells.front();
+        wb_.setActiveSheet(c.sheet);
+        wb_.setCurrentCell(c.row, c.col);
+    } else if (!record.dropDowns.empty()) {
+        const DropDownChange& d = record.dropDowns.front();
+        const DropDownObject& o = wb_.sheet(d.sheet).dropDowns[size_t(d.position)];
+        wb_.setActiveSheet(d.sheet);
+        wb_.setCurrentCell(o.y1 + 1, o.x1 + 1);
+    }
     return true;
 }
 

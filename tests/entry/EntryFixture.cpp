@@ -42,6 +42,7 @@ EntryTest::EntryTest() : session_(folder_.path())
 {
     session_.currentUser = QStringLiteral("alice");
     session_.currentUserType = QStringLiteral("1");
+    session_.clock = [] { return QDate(2009, 5, 15); };
     for (const char* file : {"report2007_1.xlsx", "report2007_2.xlsx", "report2007_3.xlsx", "report2005_1.xlsx",
                              "report2005_2.xlsx", "report2005_3.xlsx"}) {
         QFile f(folder_.filePath(QString::fromLatin1(file)));

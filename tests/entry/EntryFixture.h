@@ -38,7 +38,8 @@ protected:
     QString cell(int sheet, int row, int col) const;
 
     TestProgramFolder folder_;
-    Session session_;
+    Session session_; // today is 2009-05-15: a taxpayer with nothing stored starts at 2009 "1-3"
+
     ScriptedUiServices ui_;
     Workbook wb_;
     std::unique_ptr<ReportEntryController> entry_;

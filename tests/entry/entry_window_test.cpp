@@ -2,6 +2,7 @@
 // type, save, switch periods, load the previous period, paste, sum, clear, change the
 // version. Set ORLIMET_ENTRY_SCREENSHOT to a .png path to keep a picture of the window.
 #include "ScriptedUiServices.h"
+#include "SignedInProgram.h"
 #include "TestProgramFolder.h"
 #include "WidgetLookup.h"
 
@@ -12,6 +13,7 @@
 #include "data/UserAccounts.h"
 #include "entry/ui/InstallReportEntry.h"
 #include "entry/ui/ReportEntryWindow.h"
+#include "taxpayers/ui/TaxpayerEntryWindow.h"
 #include "taxpayers/ui/VersionWindow.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/grid/F1Book.h"
@@ -41,6 +43,7 @@ protected:
         for (const char* f : {"report2007_1.xlsx", "report2007_3.xlsx", "report2005_1.xlsx", "report2005_3.xlsx"})
             ASSERT_TRUE(folder.copyFromProgramDir(QString::fromLatin1(f))) << f;
         app.quitHandler = [] {};
+        setWindowTestToday(session);
         installReportEntry(app);
         installVersionWindow(app);
         UserAccounts::add(session, "alice", "secret", "1");
@@ -102,7 +105,7 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     EXPECT_EQ(grid.SheetName(2), "资产负债表");
     EXPECT_EQ(grid.ActiveSheet(), 1);
     EXPECT_EQ(grid.ZoomPercent(), 70);
-    EXPECT_EQ(child<QComboBox>(&w, "CB_Year")->count(), 22);
+    EXPECT_EQ(child<QComboBox>(&w, "CB_Year")->count(), 2); // 2009 to the year after today (2009-05-15)
 
     // The window stays maximized in the main window: restoring or minimising bounces back.
     auto* frame = qobject_cast<QMdiSubWindow*>(w.parentWidget());
@@ -150,7 +153,7 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
         EXPECT_EQ(w.yearText(), typed);
         EXPECT_EQ(value(2, 5, 3), "1000") << typed; // no period selection ran
     }
-    EXPECT_EQ(yearBox->count(), 22);
+    EXPECT_EQ(yearBox->count(), 2);
     choose(yearBox, "2009");
 
     // Another period shows the blank template; coming back restores values and choices.
@@ -201,10 +204,15 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
             grid.SheetCellEntry(2, 5 + i, 3, QString::number(amounts[i] * 1.1));
             grid.SheetCellEntry(2, 5 + i, 4, QString::number(amounts[i]));
         }
+        grid.SheetCellEntry(2, 7, 4, "12元"); // text left in an amount cell is marked
+        grid.SetCurrentCell(7, 4);
         app.mainForm()->resize(1280, 800);
         app.mainForm()->show();
         QTest::qWait(200);
         app.mainForm()->grab().save(QString::fromLocal8Bit(shot));
+        app.mainForm()->resize(1024, 768);
+        QTest::qWait(200);
+        app.mainForm()->grab().save(QString::fromLocal8Bit(shot) + "-1024.png");
     }
 
     // Version 2005 for this taxpayer: asked, saved, the entry window starts afresh.
@@ -319,6 +327,44 @@ TEST_F(EntryWindowTest, ChildWindowsOpenInFrontOfTheMaximizedEntryWindow)
     EXPECT_EQ(main->findChildren<VersionWindow*>("version_choose_form").size(), 1);
     expectInFront(main, version);
     EXPECT_TRUE(entryFrame->isMaximized());
+}
+
+TEST_F(EntryWindowTest, OpeningAndClosingTheTaxpayerWindowsKeepsTheIndustryOfTheTaxpayerInHand)
+{
+    app.showLogin();
+    child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
+    child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
+    child<QPushButton>(app.loginWindow(), "b_login")->click();
+    MainForm* main = app.mainForm();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(entry(), nullptr);
+    choose(child<QComboBox>(entry(), "Combo_Nsrbm"), "110105987654321"); // 南城商店, industry 3
+    ASSERT_EQ(session.currentIndustryCode, "3");
+
+    main->menuItem("添加纳税人")->trigger();
+    TaxpayerEntryWindow* adding = app.taxpayerEntryWindow();
+    ASSERT_NE(adding, nullptr);
+    child<QComboBox>(adding, "combo_hy")->setCurrentIndex(1); // looked at, nothing added
+    adding->close();
+    main->menuItem("报表版本设置")->trigger();
+    QCoreApplication::processEvents();
+    auto* version = main->findChild<VersionWindow*>("version_choose_form");
+    ASSERT_NE(version, nullptr);
+    child<QComboBox>(version, "Combo_hy")->setCurrentIndex(0);
+    child<QPushButton>(version, "Cmd_Quit")->click(); // 退出
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(session.currentIndustryCode, "3");
+    ASSERT_NE(entry(), nullptr);
+    EXPECT_EQ(entry()->taxpayerCode(), "110105987654321");
+
+    // 清空 loads the industry-3 template (two drop-downs, no main product); 保存 does
+    // not ask for a main product the taxpayer has none of.
+    ui.clearCalls();
+    click("Cmd_Clear");
+    F1Book& grid = entry()->grid();
+    EXPECT_EQ(grid.workbook().sheet(1).dropDowns.size(), 2u);
+    click("Cmd_Save");
+    EXPECT_FALSE(ui.texts().contains("主营产品必须选择")) << ui.texts().join('|').toStdString();
 }
 
 TEST_F(EntryWindowTest, UnbuiltWindowsAndLockedCellsAnswerInWords)

@@ -195,3 +195,34 @@ TEST_F(EntryTest, LoadPreviousFillsEachSheetByItsMode)
     entry_->loadPrevious();
     EXPECT_EQ(ui_.texts(), QStringList({kBadYearMessage}));
 }
+
+TEST_F(EntryTest, LoadPreviousSaysWhichPeriodsHoldNothingWhenNothingWasFound)
+{
+    addTaxpayer("T100", "钢铁厂", "1", "1");
+    storePeriod("T100", "2009", "4", "2005", kBalance, {{5, 3, "1"}}); // another version: no source
+    entry_->open();
+
+    // 2010 "1-6": the basic sheet (mode 4) looks at 2010 "1-3", the balance sheet (mode 1)
+    // at 2009 "1-12", the income statement (mode 3) at 2009 "1-6".
+    struct Case { const char* year; const char* period; QString message; };
+    const Case cases[] = {
+        {"2010", "1-6", previousNothingStoredMessage("2010年1-3月、2009年1-12月、2009年1-6月")},
+        {"2010", "1-3", previousNothingStoredMessage("2009年1-12月、2009年1-3月")},
+    };
+    for (const Case& c : cases) {
+        ui_.clearCalls();
+        entry_->fields().yearText = c.year;
+        entry_->fields().periodText = c.period;
+        entry_->loadPrevious();
+        EXPECT_EQ(ui_.texts().last(), c.message) << c.period;
+        EXPECT_FALSE(ui_.texts().contains(kPreviousLoadedMessage)) << c.period;
+    }
+    EXPECT_EQ(previousNothingStoredMessage("2009年1-12月"),
+              "2009年1-12月没有已保存的报表数据（本报表版本），没有加载任何上期数据。");
+
+    // One sheet found: the usual message.
+    storePeriod("T100", "2009", "4", "2007", kBalance, {{6, 3, "96"}});
+    ui_.clearCalls();
+    entry_->loadPrevious();
+    EXPECT_EQ(ui_.texts(), QStringList({kCrossYearMessage, kPreviousLoadedMessage}));
+}

@@ -28,12 +28,14 @@ TEST_F(EntryTest, FirstTaxpayerWithoutStoredPeriodShowsBlankAssignedTemplate)
     addTaxpayer("   ", "blank code", "1", "1"); // not listed
     addTaxpayer("T100", "钢铁厂", "1", "1");
     addTaxpayer("T200", "商店", "3", "6");
+    session_.clock = [] { return QDate(2026, 12, 15); };
     entry_->open();
     const EntryFields& f = entry_->fields();
     EXPECT_EQ(f.taxpayerCodes, QStringList({"T100", "T200"}));
     EXPECT_EQ(f.taxpayerName, "钢铁厂");
-    EXPECT_EQ(f.yearText, "2009");
-    EXPECT_EQ(f.periodText, "1-3");
+    // Nothing stored: the period that has just ended (today is 2026-12-15).
+    EXPECT_EQ(f.yearText, "2026");
+    EXPECT_EQ(f.periodText, "1-9");
     EXPECT_EQ(f.versionLabel, "2007年版");
     EXPECT_EQ(cell(1, 1, 1), "report2007_1.xlsx");
     EXPECT_EQ(wb_.activeSheet(), 1);
@@ -148,4 +150,26 @@ TEST_F(EntryTest, MissingTemplatesAndAssignments)
     entry_->chooseTaxpayer("T100");
     EXPECT_EQ(ui_.texts().last(), QStringLiteral("报表不存在！"));
     EXPECT_EQ(entry_->fields().versionLabel, "2007年版");
+}
+
+TEST(EntryPeriods, YearsRunToNextYearAndTheStartIsThePeriodJustEnded)
+{
+    const QStringList years = entryYearItems(QDate(2026, 12, 15));
+    EXPECT_EQ(years.first(), "2009");
+    EXPECT_EQ(years.last(), "2027");
+    EXPECT_EQ(years.size(), 19);
+    EXPECT_EQ(entryYearItems(QDate(2031, 1, 1)).last(), "2032"); // no fixed end
+    EXPECT_EQ(entryYearItems(QDate(2005, 6, 1)), QStringList({"2009"}));
+
+    struct Case { QDate day; const char* year; const char* period; };
+    const Case cases[] = {
+        {QDate(2026, 12, 15), "2026", "1-9"}, {QDate(2026, 10, 1), "2026", "1-9"},
+        {QDate(2026, 9, 30), "2026", "1-6"},  {QDate(2026, 4, 1), "2026", "1-3"},
+        {QDate(2027, 3, 31), "2026", "1-12"}, {QDate(2027, 1, 1), "2026", "1-12"},
+    };
+    for (const Case& c : cases) {
+        const EntryPeriodText p = periodJustEnded(c.day);
+        EXPECT_EQ(p.year, c.year) << c.day.toString().toStdString();
+        EXPECT_EQ(p.period, c.period) << c.day.toString().toStdString();
+    }
 }

@@ -15,6 +15,7 @@
 #include "taxpayers/ui/VersionWindow.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/grid/F1Book.h"
+#include "workbook/NumberExpected.h"
 #include "workbook/grid/GridView.h"
 
 #include <QAction>
@@ -295,4 +296,71 @@ TEST_F(UndoAndUnsavedTest, ASaveItsChecksRefuseKeepsTheUserWhereHeWas)
     choose(child<QComboBox>(entry(), "CB_Season"), "1-6");
     EXPECT_TRUE(ui().texts().isEmpty());
     EXPECT_EQ(entry()->periodText(), "1-6");
+}
+
+TEST_F(UndoAndUnsavedTest, UndoTurnsToTheSheetItChangesAndTheSelectionSumFollows)
+{
+    auto status = [&] { return app().mainForm()->statusText(); };
+    grid().ActiveSheet(1);
+    type(13, 3, "20090415"); // 填表日期 on the basic-information sheet
+    grid().ActiveSheet(2);
+    type(5, 3, "1000");
+    grid().SetCurrentCell(5, 3);
+    emit grid().MouseAction(1, 0, 0, 0);
+    EXPECT_EQ(status(), "求和=1000");
+
+    key(Qt::Key_Z);
+    EXPECT_EQ(value(2, 5, 3), "");
+    EXPECT_EQ(status(), "求和=0"); // the selected cell changed under the sum
+    // The second undo empties a cell of the hidden first sheet: it is shown and selected.
+    key(Qt::Key_Z);
+    EXPECT_EQ(value(1, 13, 3), "");
+    EXPECT_EQ(grid().ActiveSheet(), 1);
+    EXPECT_EQ(grid().SelectionText(), "$C$13");
+    EXPECT_EQ(status(), "求和=0");
+
+    key(Qt::Key_Y);
+    EXPECT_EQ(value(1, 13, 3), "20090415");
+    EXPECT_EQ(status(), "求和=20090415");
+    key(Qt::Key_Y);
+    EXPECT_EQ(grid().ActiveSheet(), 2);
+    EXPECT_EQ(grid().SelectionText(), "$C$5");
+    EXPECT_EQ(status(), "求和=1000");
+}
+
+TEST_F(UndoAndUnsavedTest, NumbersAsInputMethodsTypeThemAndTextLeftInAmountCells)
+{
+    auto status = [&] { return app().mainForm()->statusText(); };
+    const Workbook& wb = grid().workbook();
+    grid().ActiveSheet(2);
+    struct Case { const char* typed; const char* stored; bool marked; };
+    const Case cases[] = {
+        {"１２３", "123", false}, {"－500", "-500", false}, {"（1，234．5）", "-1234.5", false},
+        {"(500)", "-500", false}, {"５０％", "0.5", false}, {"\u3000７\u3000", "7", false},
+        {"1,2", "1,2", true}, {"12元", "12元", true}, {"abc", "abc", true},
+    };
+    for (const Case& c : cases) {
+        grid().SetCurrentCell(6, 3);
+        type(5, 3, QString::fromUtf8(c.typed));
+        EXPECT_EQ(value(2, 5, 3), QString::fromUtf8(c.stored)) << c.typed;
+        const Cell* cell = wb.sheet(2).cell(5, 3);
+        EXPECT_EQ(cell && cell->value.isNumber(), !c.marked) << c.typed;
+        EXPECT_EQ(isTextWhereNumberExpected(wb, 2, 5, 3), c.marked) << c.typed;
+        if (c.marked)
+            EXPECT_EQ(status(), "该单元格应填数值") << c.typed;
+    }
+    // Entering the cell tells it again; a neighbour with a number shows the sum.
+    grid().SetCurrentCell(5, 3);
+    EXPECT_EQ(status(), "该单元格应填数值");
+    // The paste button takes the same forms.
+    ui().clipboard = QStringLiteral("（２００）\t１，０００\r\n");
+    grid().SetCurrentCell(6, 3);
+    click("Command1");
+    EXPECT_EQ(value(2, 6, 3), "-200");
+    EXPECT_EQ(value(2, 6, 4), "1000");
+
+    // Text cells of the basic-information sheet (telephone, "@") are no amount cells.
+    grid().ActiveSheet(1);
+    type(12, 3, "abc");
+    EXPECT_FALSE(isTextWhereNumberExpected(wb, 1, 12, 3));
 }

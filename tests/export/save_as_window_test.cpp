@@ -101,6 +101,14 @@ TEST_F(SaveAsWindowTest, AnUnsavedPeriodIsWrittenWholeWithFormulas)
     EXPECT_EQ(balanceSheet["name"].toString(), "资产负债表");
     EXPECT_FALSE(balanceSheet["formulas"].toArray().isEmpty());
     EXPECT_EQ(test::cellOf(balanceSheet, balanceRow(1), 3)["value"].toDouble(), 321);
+    // Read by people: the drop-downs' cells hold the chosen items' texts; the product
+    // was not chosen, so its cell stays as the grid has it.
+    const QJsonObject basic = test::sheetOf(book, 0);
+    EXPECT_EQ(test::cellOf(basic, 9, 3)["value"].toString(), "正常经营");
+    EXPECT_EQ(test::cellOf(basic, 10, 3)["value"].toString(), "国税");
+    // The grid keeps its own cells.
+    const Cell* c9 = entry().workbook().sheet(1).cell(9, 3);
+    EXPECT_TRUE(!c9 || !c9->value.isText());
 }
 
 } // namespace

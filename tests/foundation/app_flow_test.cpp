@@ -434,7 +434,9 @@ TEST_F(AppFlowTest, AddingATaxpayerFromTheMenuRestartsTheReportEntryWindow)
     EXPECT_EQ(app.taxpayerEntryWindow(), entry);
     EXPECT_EQ(child<QLineEdit>(entry, "NSR_BM")->text(), "ABCDEFGHIJKLMN");
     EXPECT_EQ(child<QComboBox>(entry, "combo_hy")->currentText(), "房地产企业");
-    EXPECT_EQ(session.currentIndustryCode, "2");
+    // The window's choice is its own: the industry in hand (none here, the report entry
+    // window being a stand-in) changes only when a taxpayer is added.
+    EXPECT_TRUE(session.currentIndustryCode.isEmpty());
     child<QLineEdit>(entry, "NSR_MC")->setText("新公司");
     child<QComboBox>(entry, "Combo_Version1")->setCurrentIndex(0);
     child<QPushButton>(entry, "daoru")->click();

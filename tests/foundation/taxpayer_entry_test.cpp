@@ -24,7 +24,7 @@ protected:
                             const QString& label = "2007年版")
     {
         ui.clearCalls();
-        return saveTaxpayer(session, ui, code, name, label);
+        return saveTaxpayer(session, ui, code, name, label, session.currentIndustryCode);
     }
     std::vector<QVariantMap> rows(const QString& sql)
     {
@@ -172,7 +172,8 @@ TEST_F(TaxpayerWindowTest, OpensWithIndustrialVersionsAndNoneChosen)
     auto* version = child<QComboBox>("Combo_Version1");
     EXPECT_EQ(items(industry), QStringList({"工业企业", "房地产企业", "其他企业"}));
     EXPECT_EQ(industry->currentText(), "工业企业");
-    EXPECT_EQ(session.currentIndustryCode, "1");
+    // The window's choice is its own: the taxpayer in hand keeps its industry.
+    EXPECT_EQ(session.currentIndustryCode, "3");
     EXPECT_EQ(items(version), QStringList({"2007年版", "2005年版"}));
     EXPECT_EQ(version->currentIndex(), -1);
     EXPECT_TRUE(child<QLineEdit>("NSR_BM")->text().isEmpty());
@@ -188,7 +189,7 @@ TEST_F(TaxpayerWindowTest, ChoosingAnotherIndustryDropsTheVersion)
     child<QLineEdit>("NSR_MC")->setText("某公司");
     version->setCurrentIndex(0);
     industry->setCurrentIndex(2);
-    EXPECT_EQ(session.currentIndustryCode, "3");
+    EXPECT_EQ(session.currentIndustryCode, "1"); // nothing added yet
     EXPECT_EQ(version->currentIndex(), -1);
     child<QPushButton>("daoru")->click();
     EXPECT_EQ(ui.texts(), QStringList("请输入完整信息"));
@@ -203,7 +204,7 @@ TEST_F(TaxpayerWindowTest, ChoosingAnotherIndustryDropsTheVersion)
     EXPECT_EQ(ui.texts(), QStringList("纳税人编码长度要求在12位到20位之间"));
 
     window->close();
-    EXPECT_EQ(session.currentIndustryCode, "3");
+    EXPECT_EQ(session.currentIndustryCode, "1"); // closed without adding: unchanged
 }
 
 TEST_F(TaxpayerWindowTest, SaveStoresTheChosenIndustryAndVersion)
@@ -223,4 +224,5 @@ TEST_F(TaxpayerWindowTest, SaveStoresTheChosenIndustryAndVersion)
     ASSERT_EQ(nsr.size(), 1u);
     EXPECT_EQ(nsr[0].value("zchy").toString(), "2");
     EXPECT_EQ(rows("SELECT baobiao_id FROM t_baobiao_version")[0].value("baobiao_id").toString(), "5");
+    EXPECT_EQ(session.currentIndustryCode, "2"); // a taxpayer was added
 }

@@ -223,13 +223,16 @@ TEST_F(HistoryTest, DeletionAsksOnceForCheckedRowsAndKeepsEverythingOnCancel)
 {
     store("alice", "A1", "2010", "4", "利润表");
     store("alice", "A1", "2010", "3", "利润表");
+    // Nothing checked: no success where nothing happened.
     EXPECT_EQ(deleteCheckedPeriods(session, ui, {}), 0);
-    EXPECT_EQ(ui.texts(), QStringList({"删除成功"}));
+    EXPECT_EQ(ui.texts(), QStringList({"没有选中要删除的报表所属期，请先勾选。"}));
 
     ui.clearCalls();
     ui.answer(Answer::Cancel);
     EXPECT_EQ(deleteCheckedPeriods(session, ui, {{"A1", "2010", "4"}, {"A1", "2010", "3"}}), 0);
     EXPECT_EQ(ui.texts(), QStringList({"确定要删除选中的2期报表数据吗？删除后不能恢复。"}));
+    // Enter or a hasty click on the default button keeps the data.
+    EXPECT_EQ(ui.calls.back().buttons, UiServices::Buttons::OkCancelDefaultCancel);
     EXPECT_EQ(count("SELECT count(*) FROM t_baobiao_content"), 2);
 }
 

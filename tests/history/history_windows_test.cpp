@@ -47,6 +47,7 @@ class HistoryWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        session.clock = [] { return QDate(2009, 5, 15); }; // the year box offers 2009 and 2010
         for (const char* f : {"report2007_1.xlsx", "report2005_1.xlsx"})
             ASSERT_TRUE(folder.copyFromProgramDir(QString::fromLatin1(f))) << f;
         app.quitHandler = [] {};
@@ -214,7 +215,7 @@ TEST_F(HistoryWindowsTest, ManagementSearchesChecksAndDeletes)
     auto* years = child<QComboBox>(w, "c_year");
     auto* seasons = child<QComboBox>(w, "c_season");
     ASSERT_EQ(codes->count(), 1);
-    EXPECT_EQ(years->count(), 22);
+    EXPECT_EQ(years->count(), 2); // 2009 to the year after today (2009-05-15 here)
     EXPECT_EQ(seasons->itemText(3), "1-12");
     for (QComboBox* box : {codes, years, seasons})
         EXPECT_TRUE(box->currentText().isEmpty());
@@ -231,6 +232,9 @@ TEST_F(HistoryWindowsTest, ManagementSearchesChecksAndDeletes)
     child<QPushButton>(w, "c_x")->click();
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_TRUE(ui.texts().isEmpty());
+    child<QPushButton>(w, "del")->click(); // nothing checked
+    EXPECT_EQ(ui.texts(), QStringList({"没有选中要删除的报表所属期，请先勾选。"}));
+    ui.clearCalls();
     child<QPushButton>(w, "Command1")->click();
     child<QPushButton>(w, "Command2")->click();
     list->topLevelItem(0)->setCheckState(0, Qt::Checked);
@@ -238,19 +242,27 @@ TEST_F(HistoryWindowsTest, ManagementSearchesChecksAndDeletes)
     ui.answer(Answer::Ok);
     child<QPushButton>(w, "del")->click();
     EXPECT_EQ(ui.texts(), QStringList({"确定要删除选中的1期报表数据吗？删除后不能恢复。", "删除成功"}));
-    EXPECT_EQ(list->topLevelItemCount(), 2); // not refreshed until the next search
+    // The deleted period leaves the list; the other stays, unchecked.
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_NE(list->topLevelItem(0)->text(1), checkedYear);
+    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(count("SELECT count(*) AS n FROM t_baobiao_content WHERE user_name = 'alice'"), 2);
     EXPECT_EQ(count(QString("SELECT count(*) AS n FROM t_baobiao_content WHERE date_year = '%1' "
                             "AND user_name = 'alice'").arg(checkedYear)),
               0);
     EXPECT_EQ(count("SELECT count(*) AS n FROM t_baobiao_content WHERE user_name = 'bob'"), 2);
 
-    // Checking all and deleting takes the rest; the deleted row listed again deletes nothing.
+    // Checking all and deleting takes the rest; the list is then empty, and deleting
+    // again says that nothing is chosen.
     child<QPushButton>(w, "Command1")->click();
     ui.clearCalls();
     ui.answer(Answer::Ok);
     child<QPushButton>(w, "del")->click();
-    EXPECT_EQ(ui.texts(), QStringList({"确定要删除选中的2期报表数据吗？删除后不能恢复。", "删除成功"}));
+    EXPECT_EQ(ui.texts(), QStringList({"确定要删除选中的1期报表数据吗？删除后不能恢复。", "删除成功"}));
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    ui.clearCalls();
+    child<QPushButton>(w, "del")->click();
+    EXPECT_EQ(ui.texts(), QStringList({"没有选中要删除的报表所属期，请先勾选。"}));
     EXPECT_EQ(count("SELECT count(*) AS n FROM t_baobiao_content WHERE user_name = 'alice'"), 0);
     EXPECT_EQ(count("SELECT count(*) AS n FROM t_baobiao_value"), 4 + 0); // bob's four cells
 }

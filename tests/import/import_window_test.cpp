@@ -107,8 +107,15 @@ TEST_F(ImportWindowTest, PreviewThenEnterWritesAndReports)
     EXPECT_EQ(tabs->tabText(0), "基本信息表（不导入）");
     EXPECT_EQ(tabs->tabText(1), "资产负债表（27 个数值）");
     EXPECT_EQ(tabs->currentIndex(), 1); // the first sheet with values
-    EXPECT_EQ(groups(w, 1), QStringList({"已匹配的行（16）", "模板中未填的行（36）", "文件中未使用的行（4）",
-                                         "未能读取的数值（2）"}));
+    // The file's own totals do not add up to what its readable lines give: told before 确定.
+    EXPECT_EQ(groups(w, 1), QStringList({"已匹配的行（16）", "模板中未填的行（36）", "与文件合计不符（5）",
+                                         "文件中未使用的行（4）", "未能读取的数值（2）"}));
+    if (const QByteArray shot = qgetenv("ORLIMET_IMPORT_SCREENSHOT"); !shot.isEmpty()) {
+        auto* list = tabs->widget(1)->findChild<QTreeWidget*>();
+        list->collapseItem(list->topLevelItem(0)); // the matched lines, to show what follows
+        list->collapseItem(list->topLevelItem(1));
+        w->grab().save(QString::fromLocal8Bit(shot));
+    }
     EXPECT_EQ(groups(w, 2).first(), "说明（1）"); // numbered its own way
     EXPECT_EQ(tabs->widget(2)->findChild<QTreeWidget*>()->topLevelItem(0)->child(0)->text(0),
               "文件中的行次与本表不一致，已按项目名称匹配");

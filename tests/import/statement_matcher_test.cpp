@@ -515,3 +515,50 @@ TEST_F(ImportPlanTest, XlsxFormulasAreTakenAsStoredNeverComputed)
     EXPECT_EQ(unreadValues(income), QStringList({"B2 " + formulaWithoutResultText() + " 一、营业收入 本期金额",
                                                  "C3 " + formulaWithoutResultText() + " 减：营业成本 上期金额"}));
 }
+
+TEST_F(ImportPlanTest, FileTotalsTheImportDoesNotReachAreToldWithTheRowsBehindThem)
+{
+    // A balance sheet with an extra row (待摊费用, no line of the 2007 template) that
+    // its own totals count.
+    StatementFile file;
+    file.path = "extra_row.xlsx";
+    file.sheets.push_back(table({{"资产负债表"},
+                                 {"编制单位：南城商店", "2009年3月31日", "单位：元"},
+                                 {"资产", "期末余额", "年初余额"},
+                                 {"货币资金", "1000", "800"},
+                                 {"应收账款", "300", "200"},
+                                 {"待摊费用", "50", "0"},
+                                 {"流动资产合计", "1350", "1000"},
+                                 {"资产总计", "1350", "1000"}}));
+    file.sheets.back().name = "资产负债表";
+    const Snapshot before = untouchable(wb);
+    std::optional<ImportPlan> p = ImportController(ui, wb).planFor(file);
+    ASSERT_TRUE(p.has_value());
+    const SheetImportPlan& balance = sheet(*p, "资产负债表");
+    QStringList differences;
+    for (const TotalDifference& d : balance.differences)
+        differences << QStringLiteral("%1 %2 %3: %4-%5=%6 | %7")
+                           .arg(d.lineNumber, d.label, d.heading, amount(d.fileValue), amount(d.gridValue),
+                                amount(d.difference()), d.unmatchedRows.join("; "));
+    // Both totals come out 50 short after the import; the opening balances agree.
+    EXPECT_EQ(differences, QStringList({"12 流动资产合计 期末余额: 1350-1300=50 | 第6行 待摊费用 50.00",
+                                        "31 资产总计 期末余额: 1350-1300=50 | 第6行 待摊费用 50.00"}));
+    EXPECT_EQ(p->differenceCount(), 2);
+    // The unmatched row is listed with its amounts.
+    ASSERT_EQ(balance.unused.size(), 3u); // 待摊费用 and the two totals
+    const UnusedRow& extra = balance.unused.front();
+    EXPECT_EQ(extra.label, "待摊费用");
+    EXPECT_TRUE(extra.matchesNoLine);
+    ASSERT_EQ(extra.amounts.size(), 2u);
+    EXPECT_EQ(extra.amounts[0].heading, "期末余额");
+    EXPECT_EQ(extra.amounts[0].value, 50);
+    // Worked out on a copy: the grid itself is untouched.
+    EXPECT_EQ(untouchable(wb), before);
+    const ImportCell& first = balance.matched.front().cells.front();
+    const Cell* untouched = wb.sheet(wb.findSheet("资产负债表")).cell(first.row, first.column);
+    EXPECT_TRUE(!untouched || untouched->value.isEmpty());
+
+    // The fixture statement whose extra "其中" row its totals leave out: no difference.
+    const ImportPlan labels = plan("statement_labels.xlsx");
+    EXPECT_TRUE(sheet(labels, "资产负债表").differences.empty());
+}

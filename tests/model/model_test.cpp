@@ -13,6 +13,15 @@ TEST(TypedEntry, RecognisesNumbersAsAUserTypesThem)
         {"12", true, 12}, {" -3.5 ", true, -3.5}, {".5", true, 0.5}, {"1.5E3", true, 1500},
         {"10%", true, 0.1}, {"1,234.5", true, 1234.5}, {"1,2", false, 0}, {"12a", false, 0},
         {"", false, 0}, {"0123", true, 123}, {"+7", true, 7}, {"1e", false, 0},
+        // As Chinese input methods in full-width mode and accountants type them.
+        {"１２３", true, 123}, {"－500", true, -500}, {"＋12", true, 12}, {"１，２３４．５", true, 1234.5},
+        {"1，234", true, 1234}, {"12．5", true, 12.5}, {"５０％", true, 0.5}, {"\u3000１２\u3000", true, 12},
+        {"(500)", true, -500}, {"（500）", true, -500}, {"（１，０００．５）", true, -1000.5}, {"−8", true, -8},
+        {" ( 7 ) ", true, -7}, {"(0)", true, 0},
+        // Text that must stay text.
+        {"1-3", false, 0}, {"abc", false, 0}, {"12元", false, 0}, {"１，２", false, 0}, {"(-5)", false, 0},
+        {"(5", false, 0}, {"()", false, 0}, {"1 2", false, 0}, {"1e999", false, 0}, {"2026-12-15", false, 0},
+        {"10²", false, 0}, {"①", false, 0},
     };
     for (const auto& c : cases) {
         double d = -1;

@@ -13,8 +13,14 @@
 
 namespace orlimet {
 
+void setWindowTestToday(Session& session)
+{
+    session.clock = [] { return QDate(2009, 5, 15); };
+}
+
 bool addAliceWithTaxpayer(Session& session)
 {
+    setWindowTestToday(session);
     UserAccounts::add(session, signedin::kUser, signedin::kPassword, "1");
     for (const QString& sql :
          {QStringLiteral("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES (?, '北方钢铁有限公司', ?, '1')"),

@@ -190,14 +190,18 @@ TEST_F(ValidationTest, RuleRowsThatCannotRunAreNamedAndFailTheForcedPassWithoutS
     EXPECT_EQ(text("SELECT count(*) FROM t_baobiao_value").toInt(), before);
 }
 
-TEST(StoredNumber, OneSetOfNumberForms)
+TEST(StoredNumber, TheGridsReadingOfNumberText)
 {
-    for (const char* yes : {"12", " 12 ", "-0.5", "+3", ".5", "5.", "1E+15", "1.5e-05", "0", "-0", "007"})
+    // What the grid takes as a number the check takes too (values stored before the
+    // grid read full-width text as numbers among them).
+    for (const char* yes : {"12", " 12 ", "-0.5", "+3", ".5", "5.", "1E+15", "1.5e-05", "0", "-0", "007", "1,234",
+                            "１２", "－500", "(500)", "（500）", "１，０００．５"})
         EXPECT_TRUE(storedNumber(QString::fromUtf8(yes)).has_value()) << yes;
-    for (const char* no : {"", " ", "abc", "1,234", "12元", "1E", "0x10", "inf", "nan", "1e999", "--1", "1.2.3",
-                           "１２", "1 2", ".", "-", "E5"})
+    for (const char* no : {"", " ", "abc", "1,2", "12元", "1E", "0x10", "inf", "nan", "1e999", "--1", "1.2.3",
+                           "1 2", ".", "-", "E5", "1-3"})
         EXPECT_FALSE(storedNumber(QString::fromUtf8(no)).has_value()) << no;
     EXPECT_EQ(*storedNumber(" -1.5E+2 "), -150);
+    EXPECT_EQ(*storedNumber("（１，０００．５）"), -1000.5);
 }
 
 TEST_F(ValidationTest, NonNumericValuesOfAnyUserFailBothPassesOneReportPerValue)

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -186,6 +187,39 @@ TEST_F(VerificationWindowTest, ButtonAndDoubleClickVerifyTheStoredPeriodInTheEnt
     doubleClick(*w, 0);
     EXPECT_EQ(ui.texts(), (QStringList{kTemplate, "数据验证通过！"}));
     EXPECT_EQ(box(*w, "text_warning_mes"), "");
+}
+
+TEST_F(VerificationWindowTest, VerifiesTheTaxpayerItWasOpenedForAndTheEntryWindowFollowsIt)
+{
+    // A second taxpayer, of another industry and template, with nothing stored.
+    QFile(folder.filePath("report2007_3.xlsx")).open(QIODevice::WriteOnly);
+    exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES ('220', '乙商店', 'alice', '3')");
+    exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', '220', 3)");
+    QStringList templatesRead;
+    entry = std::make_unique<ReportEntryWindow>(session, ui);
+    entry->controller().readTemplate = [&](const QString& path, Workbook& wb, QString* error) {
+        templatesRead << QFileInfo(path).fileName();
+        return readTemplate(path, wb, error);
+    };
+    entry->load();
+    auto w = openWindow();
+    ASSERT_EQ(child<QLabel>(*w, "nsrbm_value")->text(), "110");
+
+    ASSERT_TRUE(entry->selectTaxpayer("220"));
+    ASSERT_EQ(session.currentIndustryCode, "3");
+    templatesRead.clear();
+    ui.clearCalls();
+    choose(*w, 1); // 2010年1-3月 of 110
+    QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
+    // The entry window is back on 110, with 110's template, figures and rules.
+    EXPECT_EQ(entry->taxpayerCode(), "110");
+    EXPECT_EQ(entry->taxpayerName(), "甲公司");
+    EXPECT_EQ(session.currentIndustryCode, "1");
+    EXPECT_EQ(templatesRead.last(), kTemplate);
+    EXPECT_EQ(entry->periodText(), "1-3");
+    EXPECT_EQ(shown(2, 30, 3), "30");
+    EXPECT_EQ(box(*w, "text_wrong_mes"), kFailLine);
+    EXPECT_EQ(ui.texts().last(), "数据输入有误！请查看校验信息");
 }
 
 TEST_F(VerificationWindowTest, UnsavedEditsAreAskedAboutBeforeTheStoredPeriodReplacesThem)

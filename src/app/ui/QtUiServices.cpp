@@ -33,7 +33,8 @@ QMessageBox::StandardButtons qtButtons(UiServices::Buttons buttons)
 {
     switch (buttons) {
     case UiServices::Buttons::Ok: return QMessageBox::Ok;
-    case UiServices::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case UiServices::Buttons::OkCancel:
+    case UiServices::Buttons::OkCancelDefaultCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case UiServices::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case UiServices::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case UiServices::Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
@@ -76,6 +77,8 @@ UiServices::Answer QtUiServices::question(const QString& text, const QString& ca
         box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
         box.setDefaultButton(QMessageBox::Save);
     }
+    if (buttons == Buttons::OkCancelDefaultCancel)
+        box.setDefaultButton(QMessageBox::Cancel);
     return answerOf(box.exec(), buttons);
 }
 

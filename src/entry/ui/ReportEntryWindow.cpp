@@ -4,7 +4,9 @@
 #include "app/ui/WindowFront.h"
 #include "common/UiServices.h"
 #include "print/ui/ReportPrinter.h"
+#include "workbook/NumberExpected.h"
 #include "workbook/grid/F1Book.h"
+#include "workbook/grid/GridView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -197,16 +199,70 @@ void ReportEntryWindow::build()
             statusText(protectedCellText());
     });
     connect(grid_, &F1Book::MouseAction, this, [this] {
-        if (statusText)
-            statusText(controller_.selectionSum(grid_->SelectionText()));
+        showSelectionSum();
+        selectionMoved();
     });
+    connect(grid_, &F1Book::SelectionChanged, this, [this] { selectionMoved(); });
+    // The sum follows every change of a selected cell, undo and redo included.
+    QAbstractItemModel* model = grid_->view()->model();
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br) {
+                cellsChanged(tl.row() + 1, tl.column() + 1, br.row() + 1, br.column() + 1);
+            });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (sumShown_)
+            showSelectionSum();
+    });
+}
+
+void ReportEntryWindow::showSelectionSum()
+{
+    sumShown_ = true;
+    if (statusText)
+        statusText(controller_.selectionSum(grid_->SelectionText()));
+}
+
+void ReportEntryWindow::selectionMoved()
+{
+    const QModelIndex cur = grid_->view()->currentIndex();
+    const Workbook& wb = grid_->workbook();
+    if (cur.isValid() && isTextWhereNumberExpected(wb, wb.activeSheet(), cur.row() + 1, cur.column() + 1)) {
+        sumShown_ = false;
+        if (statusText)
+            statusText(numberExpectedText());
+    } else if (sumShown_) {
+        showSelectionSum();
+    }
+}
+
+void ReportEntryWindow::cellsChanged(int top, int left, int bottom, int right)
+{
+    const Workbook& wb = grid_->workbook();
+    const int sheet = wb.activeSheet();
+    // Typing or pasting text into an amount cell is told at once, not at verification.
+    if (qint64(bottom - top + 1) * (right - left + 1) <= 10000)
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c)
+                if (isTextWhereNumberExpected(wb, sheet, r, c)) {
+                    sumShown_ = false;
+                    if (statusText)
+                        statusText(numberExpectedText());
+                    return;
+                }
+    if (!sumShown_)
+        return;
+    for (const CellRange& a : grid_->selectedAreas())
+        if (a.top <= bottom && top <= a.bottom && a.left <= right && left <= a.right) {
+            showSelectionSum();
+            return;
+        }
 }
 
 void ReportEntryWindow::load()
 {
     {
         const QSignalBlocker a(yearBox_), b(periodBox_);
-        yearBox_->addItems(entryYearItems());
+        yearBox_->addItems(controller_.yearItems());
         periodBox_->addItems(entryPeriodItems());
         yearBox_->setCurrentIndex(-1);
         periodBox_->setCurrentIndex(-1);

@@ -48,6 +48,8 @@ public:
     static QString unsavedMarkText() { return QStringLiteral("未保存"); }
     // The status text when typing into a locked cell is refused.
     static QString protectedCellText() { return QStringLiteral("该单元格受保护，不能修改"); }
+    // The status text when the cursor enters, or typing leaves, text in an amount cell.
+    static QString numberExpectedText() { return QStringLiteral("该单元格应填数值"); }
 
     // ReportEntryContext
     QString taxpayerCode() const override;
@@ -81,6 +83,10 @@ private:
     void openWindow(const QString& buttonObjectName);
     void keepMaximized();
     void placeCommandButtons(bool besidePeriod);
+    // The status panel after the selection or the selected cells changed.
+    void showSelectionSum();
+    void selectionMoved();
+    void cellsChanged(int top, int left, int bottom, int right);
 
     UiServices& ui_;
     F1Book* grid_;
@@ -96,6 +102,7 @@ private:
     QHBoxLayout* buttonRow_ = nullptr;
     std::vector<QPushButton*> commandButtons_;
     bool buttonsBesidePeriod_ = true;
+    bool sumShown_ = false; // the status panel shows the selection sum
 };
 
 } // namespace orlimet

@@ -1,4 +1,6 @@
 #include "HistoryManagementWindow.h"
+
+#include "data/Session.h"
 #include "app/ui/WindowFront.h"
 
 #include "app/ui/AppController.h"
@@ -160,7 +162,7 @@ void HistoryManagementWindow::load()
                 code_->addItem(code);
     });
     year_->clear();
-    year_->addItems(entryYearItems());
+    year_->addItems(entryYearItems(session_.today()));
     season_->clear();
     season_->addItems(entryPeriodItems());
     for (QComboBox* box : {code_, year_, season_})
@@ -173,12 +175,21 @@ void HistoryManagementWindow::search()
     rows_.clear();
     const std::optional<PeriodFilter> filter =
         historySearchFilter(code_->currentText(), year_->currentText(), season_->currentText());
+    lastFilter_.reset();
     if (!filter) {
         ui_.message(HistoryTexts::incompleteDate());
         return;
     }
+    lastFilter_ = filter;
+    showFound(*filter);
+}
+
+void HistoryManagementWindow::showFound(const PeriodFilter& filter)
+{
+    list_->clear();
+    rows_.clear();
     runCommand(ui_, [&] {
-        for (const FoundPeriod& found : searchHistory(session_, *filter)) {
+        for (const FoundPeriod& found : searchHistory(session_, filter)) {
             auto* row = new QTreeWidgetItem(list_, {found.period.code, found.period.year, found.monthRange});
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(0, Qt::Unchecked);
@@ -208,7 +219,8 @@ void HistoryManagementWindow::deleteChecked()
         if (row->checkState(0) == Qt::Checked)
             checked.push_back(rows_.at(static_cast<size_t>(row->data(0, Qt::UserRole).toInt())));
     }
-    deleteCheckedPeriods(session_, ui_, checked);
+    if (deleteCheckedPeriods(session_, ui_, checked) > 0 && lastFilter_)
+        showFound(*lastFilter_); // deleted periods leave the list; the others stay unchecked
 }
 
 void installHistoryManagement(AppController& app)

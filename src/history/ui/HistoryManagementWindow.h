@@ -29,6 +29,8 @@ public:
     void deleteChecked();
 
 private:
+    void showFound(const PeriodFilter& filter);
+
     Session& session_;
     UiServices& ui_;
     QTreeWidget* list_;
@@ -36,6 +38,7 @@ private:
     QComboBox* year_;
     QComboBox* season_;
     std::vector<StoredPeriod> rows_;
+    std::optional<PeriodFilter> lastFilter_; // of the search the list shows
 };
 
 // Plugs the window into the main window's "管理历史数据".

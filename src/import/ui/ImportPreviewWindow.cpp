@@ -4,6 +4,7 @@
 #include "import/ImportController.h"
 #include "workbook/CellAddress.h"
 
+#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +29,14 @@ QString amountText(double v)
 QString fileRowText(int row)
 {
     return QStringLiteral("第%1行").arg(row);
+}
+
+// "相差 100.00（文件 1,000.00，导入后 900.00）": the difference first, where a narrow
+// column still shows it.
+QString differenceText(const TotalDifference& d)
+{
+    return QStringLiteral("相差 %1（文件 %2，导入后 %3）")
+        .arg(amountText(d.difference()), amountText(d.fileValue), amountText(d.gridValue));
 }
 
 QTreeWidgetItem* group(QTreeWidget* tree, const QString& caption, int count)
@@ -71,9 +80,31 @@ QTreeWidget* sheetList(const SheetImportPlan& s, QWidget* parent)
         g = group(tree, ImportPreviewWindow::emptyGroup(), int(s.leftEmpty.size()));
         for (const EmptyLine& e : s.leftEmpty)
             new QTreeWidgetItem(g, {e.lineNumber, e.label, QString(), e.reason, QString()});
+        if (!s.differences.empty()) {
+            g = group(tree, ImportPreviewWindow::differenceGroup(), int(s.differences.size()));
+            for (const TotalDifference& d : s.differences) {
+                auto* item = new QTreeWidgetItem(g, {d.lineNumber, d.label, d.heading, differenceText(d),
+                                                     cellName(d.fileRow, d.fileColumn)});
+                item->setForeground(3, QColor(0xB0, 0x00, 0x00));
+                item->setToolTip(3, item->text(3));
+                for (const QString& row : d.unmatchedRows) {
+                    auto* why = new QTreeWidgetItem(item, {QStringLiteral("未匹配的行：") + row});
+                    why->setFirstColumnSpanned(true);
+                }
+                item->setExpanded(true);
+            }
+        }
         g = group(tree, ImportPreviewWindow::unusedGroup(), int(s.unused.size()));
-        for (const UnusedRow& u : s.unused)
-            new QTreeWidgetItem(g, {u.lineNumber, u.label, QString(), u.reason, fileRowText(u.fileRow)});
+        for (const UnusedRow& u : s.unused) {
+            QStringList amounts;
+            for (const RowAmount& a : u.amounts)
+                amounts << QStringLiteral("%1 %2").arg(a.heading, amountText(a.value));
+            auto* item = new QTreeWidgetItem(g, {u.lineNumber, u.label, QString(), u.reason, fileRowText(u.fileRow)});
+            if (!amounts.isEmpty()) {
+                item->setText(3, u.reason + QStringLiteral("：") + amounts.join(QStringLiteral("，")));
+                item->setToolTip(3, item->text(3));
+            }
+        }
         g = group(tree, ImportPreviewWindow::unreadGroup(), int(s.unread.size()));
         for (const UnreadValue& u : s.unread)
             new QTreeWidgetItem(g, {u.lineNumber, u.label, u.heading, u.text, cellName(u.fileRow, u.fileColumn)});
@@ -103,6 +134,10 @@ ImportPreviewWindow::ImportPreviewWindow(ImportPlan plan, QWidget* parent)
     summary << QStringLiteral("文件：%1").arg(plan_.filePath);
     summary << QStringLiteral("将导入 %1 个数值。请核对后按“确定”写入报表（只写入可填写的单元格），按“取消”不做任何改动。")
                    .arg(plan_.cellCount());
+    if (const int differences = plan_.differenceCount())
+        summary << QStringLiteral("注意：导入后有 %1 个合计与文件中的合计不符，见各表的“%2”。")
+                       .arg(differences)
+                       .arg(differenceGroup());
     summary << plan_.notes;
     auto* heading = new QLabel(summary.join(QLatin1Char('\n')), this);
     heading->setObjectName(QStringLiteral("Label_Summary"));

@@ -33,6 +33,7 @@ public:
     static QString unusedGroup() { return QStringLiteral("文件中未使用的行"); }
     static QString unreadGroup() { return QStringLiteral("未能读取的数值"); }
     static QString notesGroup() { return QStringLiteral("说明"); }
+    static QString differenceGroup() { return QStringLiteral("与文件合计不符"); }
 
 protected:
     void showEvent(QShowEvent* event) override;

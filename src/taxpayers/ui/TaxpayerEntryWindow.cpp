@@ -66,9 +66,7 @@ TaxpayerEntryWindow::TaxpayerEntryWindow(Session& session, UiServices& ui, QWidg
     connect(clearButton, &QPushButton::clicked, this, [this] { clear(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
 
-    // Opening: versions for whatever industry is in hand, then "工业企业" is chosen,
-    // which sets the industry code and lists its versions again.
-    loadVersionCombox();
+    // Opening: "工业企业" is chosen, which lists its versions.
     industry_->addItems(Industry::names());
     connect(industry_, &QComboBox::currentIndexChanged, this, [this] { industryChosen(); });
     industry_->setCurrentIndex(-1);
@@ -80,7 +78,7 @@ void TaxpayerEntryWindow::loadVersionCombox()
 {
     version_->clear();
     runCommand(ui_, [this] {
-        version_->addItems(versionLabelsForIndustry(session_, session_.currentIndustryCode));
+        version_->addItems(versionLabelsForIndustry(session_, industryCode_));
     });
     version_->setCurrentIndex(-1);
 }
@@ -89,14 +87,16 @@ void TaxpayerEntryWindow::industryChosen()
 {
     if (industry_->currentIndex() < 0)
         return;
-    session_.currentIndustryCode = Industry::codeOf(industry_->currentText());
+    // The window's own choice: the session's industry is the taxpayer's in hand until
+    // a taxpayer is actually added.
+    industryCode_ = Industry::codeOf(industry_->currentText());
     loadVersionCombox();
 }
 
 void TaxpayerEntryWindow::save()
 {
     const QString label = version_->currentIndex() >= 0 ? version_->currentText() : QString();
-    if (saveTaxpayer(session_, ui_, code_->text(), name_->text(), label) != TaxpayerSaveResult::Saved)
+    if (saveTaxpayer(session_, ui_, code_->text(), name_->text(), label, industryCode_) != TaxpayerSaveResult::Saved)
         return;
     close();
     if (onSaved)

@@ -19,7 +19,7 @@ class TaxpayerEntryWindow : public FormWindow {
 public:
     TaxpayerEntryWindow(Session& session, UiServices& ui, QWidget* parent = nullptr);
 
-    // Refills the version list for session.currentIndustryCode (loadVersionCombox).
+    // Refills the version list for the window's industry choice (loadVersionCombox).
     void loadVersionCombox();
     // Handlers of combo_hy, daoru and b_clear.
     void industryChosen();
@@ -35,6 +35,7 @@ private:
     QLineEdit* code_;
     QLineEdit* name_;
     QComboBox* industry_;
+    QString industryCode_ = QStringLiteral("1");
     QComboBox* version_;
 };
 

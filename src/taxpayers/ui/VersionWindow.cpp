@@ -125,14 +125,15 @@ void VersionWindow::setTaxpayer(const QString& code, const QString& name)
 
 void VersionWindow::industryChosen()
 {
-    session_.currentIndustryCode = Industry::codeOf(industry_->currentText());
+    // The window's own choice: the session's industry changes only when it is saved.
+    industryCode_ = Industry::codeOf(industry_->currentText());
     runCommand(ui_, [this] { loadVersionCombox(); });
 }
 
 void VersionWindow::loadVersionCombox()
 {
     version_->clear();
-    version_->addItems(versionLabelsForIndustry(session_, session_.currentIndustryCode));
+    version_->addItems(versionLabelsForIndustry(session_, industryCode_));
     version_->setCurrentIndex(-1);
 }
 

@@ -41,6 +41,7 @@ private:
     QLabel* code_;
     QLabel* name_;
     QComboBox* industry_;
+    QString industryCode_ = QStringLiteral("1");
     QComboBox* version_;
 };
 

@@ -1,5 +1,6 @@
 #include "CellDelegate.h"
 
+#include "../NumberExpected.h"
 #include "../NumberFormat.h"
 #include "../Workbook.h"
 #include "BorderPainter.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPolygon>
 
 #include <algorithm>
 
@@ -25,6 +27,8 @@ namespace {
 
 const QColor kGridLineColor(0xD4, 0xD4, 0xD4);
 const QColor kCursorColor(0x21, 0x73, 0x46);
+const QColor kWrongTextFill(0xFF, 0xD0, 0xD0);
+const QColor kWrongTextMark(0xD0, 0x10, 0x10);
 
 } // namespace
 
@@ -60,6 +64,11 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     p->save();
     p->setClipRect(rect);
     p->fillRect(rect, st.filled ? opaqueColor(st.fillColor) : QColor(Qt::white));
+    // Text where the template wants a number would count as 0 unseen: a pink cell with
+    // a red corner, as spreadsheets flag a suspect entry.
+    const bool wrongText = !model->showFormulas() && isTextWhereNumberExpected(wb, sheetNo, row, col);
+    if (wrongText)
+        p->fillRect(rect, kWrongTextFill);
 
     auto isEmptyCell = [&](int r, int c) {
         if (sh.merges.size() && sh.mergeAt(r, c))
@@ -171,6 +180,14 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
         p->setPen(QPen(kCursorColor, 2));
         p->setBrush(Qt::NoBrush);
         p->drawRect(rect.adjusted(1, 1, -1, -1));
+    }
+    if (wrongText) { // over the cursor, so the mark shows while the cell is current
+        const int side = std::max(7, rect.height() / 2);
+        const QPoint corner = rect.topRight();
+        const QPolygon triangle({corner, corner - QPoint(side, 0), corner + QPoint(0, side)});
+        p->setPen(Qt::NoPen);
+        p->setBrush(kWrongTextMark);
+        p->drawPolygon(triangle);
     }
     p->restore();
 }
