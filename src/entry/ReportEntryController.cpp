@@ -16,6 +16,7 @@
 #include "workbook/Workbook.h"
 #include "workbook/xlsx/XlsxReader.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -120,12 +121,14 @@ void ReportEntryController::edited()
 void ReportEntryController::noteTyping()
 {
     if (recoveryTimer_.isActive() || modified_)
-        recoveryTimer_.start(); // starts the wait afresh
+        scheduleRecoveryRecord(); // starts the wait afresh
 }
 
 void ReportEntryController::scheduleRecoveryRecord()
 {
-    recoveryTimer_.start();
+    // Without an event loop (tools, benchmarks) nothing would ever fire.
+    if (QCoreApplication::instance())
+        recoveryTimer_.start();
 }
 
 void ReportEntryController::dropRecoveryRecord()
