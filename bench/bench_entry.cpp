@@ -2,7 +2,8 @@
 // data file holding only that taxpayer and on one holding 20 million stored cells
 // (200 taxpayers x 40 periods x 2,500 cells, built once and kept under /tmp).
 // Targets: save < 30 ms, restore < 60 ms, verifying the stored period (both passes with
-// the built-in checks) < 20 ms, the large file within 1.5x of the small one.
+// the built-in checks) < 20 ms, the large file within 1.5x of the small one; the record
+// of unsaved edits (written after a pause in typing) < 5 ms.
 #include "common/UiServices.h"
 #include "data/DataFileBuilder.h"
 #include "data/Session.h"
@@ -243,8 +244,21 @@ void BM_VerifyStoredPeriod(benchmark::State& state)
         state.SkipWithError("the rules did not run");
 }
 
+// The recovery record of a fully typed report set, as the pause after typing writes it.
+void BM_WriteRecoveryRecord(benchmark::State& state)
+{
+    Fixture& f = fixture(state.range(0) != 0);
+    f.workbook.enter(2, 5, 3, QStringLiteral("123")); // an unsaved edit to record
+    for (auto _ : state)
+        f.entry->writeRecoveryRecord();
+    state.SetLabel(state.range(0) ? "20M stored cells" : "one taxpayer");
+    if (!f.entry->hasUnsavedEdits())
+        state.SkipWithError("nothing to record");
+}
+
 } // namespace
 
+BENCHMARK(BM_WriteRecoveryRecord)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_VerifyStoredPeriod)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveReportSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RestoreStoredPeriod)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 SKIP_BUILD=1 scripts/setup.sh
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-10}"
-FUZZ_TARGETS=(xlsx formula cell_list)
+FUZZ_TARGETS=(xlsx formula cell_list script rules)
 JOBS="${JOBS:-$(nproc)}"
 # Line tables are enough for the reports' stack traces and cost far less to build than -g.
 FLAGS="-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"

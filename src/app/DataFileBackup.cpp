@@ -1,6 +1,7 @@
 #include "DataFileBackup.h"
 
 #include "common/UiServices.h"
+#include "common/WholeFile.h"
 #include "data/DataFileCheck.h"
 #include "data/Session.h"
 
@@ -71,7 +72,7 @@ bool DataFileBackup::backup()
         error = connection.problemOf(part);
         done = error.isEmpty();
     }
-    done = done && renameReplacing(part, target, &error);
+    done = done && commitFinishedFile(part, target, &error);
     if (!done) {
         removeIfPresent(part);
         ui_.message(BackupTexts::backupFailed() + QLatin1Char('\n') + error);
@@ -86,17 +87,26 @@ bool DataFileBackup::keepSafetyCopy(QString* error)
     QString path = safetyCopyFile(now());
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = safetyCopyFile(now()).chopped(4) + QStringLiteral("_%1.mdb").arg(n);
+    // Made like a backup: complete and synced under a temporary name before it takes
+    // its own, so a kill never leaves an unusable file under a backup's name.
+    const QString part = path + QStringLiteral(".part");
+    removeIfPresent(part);
     DataConnection& connection = session_.connection();
     QString openError;
+    bool done = true;
     if (connection.ensureConnection(&openError)) {
-        if (!connection.backupTo(path, error))
-            return false;
+        done = connection.backupTo(part, error);
     } else if (QFileInfo::exists(liveFile())) {
         // A live file the engine cannot open is still the user's: keep its bytes.
-        if (!copyFileFresh(liveFile(), path, error))
-            return false;
+        done = copyFileFresh(liveFile(), part, error);
     } else {
         path.clear(); // nothing to keep
+    }
+    if (!path.isEmpty())
+        done = done && commitFinishedFile(part, path, error);
+    if (!done) {
+        removeIfPresent(part);
+        return false;
     }
     lastSafetyCopy_ = path;
     return true;
@@ -112,6 +122,12 @@ bool DataFileBackup::restore(const QString& chosenPath)
         != UiServices::Answer::Ok)
         return false;
 
+    // A pipe or device named *.mdb would block the copy or never end it.
+    const QFileInfo chosen(chosenPath);
+    if (chosen.exists() && !chosen.isFile()) {
+        ui_.message(BackupTexts::notADataFile() + QLatin1Char('\n') + QStringLiteral("所选的不是普通文件"));
+        return false;
+    }
     const QString live = liveFile();
     const QString incoming = live + QStringLiteral(".restoring");
     QString error;

@@ -44,6 +44,14 @@ std::filesystem::path fsPath(const QString& path)
 
 } // namespace
 
+QStringList dataFileTables()
+{
+    QStringList out;
+    for (const auto& table : requiredTables())
+        out << table.first;
+    return out;
+}
+
 QString dataFileProblem(const QString& path, const QString& key)
 {
     const QFileInfo info(path);
@@ -61,7 +69,18 @@ QString dataFileProblem(const QString& path, const QString& key)
     const QString verdict = check.firstText(QStringLiteral("integrity_check"));
     if (verdict != QLatin1String("ok"))
         return verdict.isEmpty() ? QStringLiteral("integrity check failed") : verdict;
+    // A view or a trigger would run its own statements where the program reads and writes.
+    const DbResult triggers = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
+    if (!triggers.ok)
+        return triggers.error;
+    if (!triggers.empty())
+        return QStringLiteral("文件中有触发器 %1").arg(triggers.firstText(QStringLiteral("name")));
     for (const auto& [table, columns] : requiredTables()) {
+        const DbResult kind = db.exec(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ?1 COLLATE NOCASE"), {table});
+        if (!kind.ok)
+            return kind.error;
+        if (!kind.empty() && kind.firstText(QStringLiteral("type")) != QLatin1String("table"))
+            return QStringLiteral("%1 不是数据表").arg(table);
         // Table names come from the list above, never from input; PRAGMA takes no parameters.
         const DbResult info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
         if (!info.ok)
@@ -83,6 +102,12 @@ bool copyFileFresh(const QString& source, const QString& target, QString* error)
     if (QFileInfo::exists(target) && !QFile::remove(target)) {
         if (error)
             *error = QStringLiteral("cannot remove %1").arg(target);
+        return false;
+    }
+    const QFileInfo sourceInfo(source);
+    if (sourceInfo.exists() && !sourceInfo.isFile()) { // a pipe would block the read
+        if (error)
+            *error = QStringLiteral("%1 不是普通文件").arg(source);
         return false;
     }
     QFile in(source);

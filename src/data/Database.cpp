@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "DataFileCheck.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -120,13 +122,31 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
         return fail(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)), error);
     }
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // Only a complete data file of this program is upgraded: opening an empty or foreign
+    // file (to find out what it is) must not write to it.
     const DbResult version = exec(QStringLiteral("PRAGMA user_version"));
-    if (version.ok && !version.empty() && version.rows.front().first().toInt() < kUnicodeCollationVersion) {
+    if (version.ok && !version.empty() && version.rows.front().first().toInt() < kUnicodeCollationVersion
+        && holdsDataFileTables()) {
         const bool writable = exec(QStringLiteral("REINDEX NOCASE")).ok
             && exec(QStringLiteral("PRAGMA user_version = %1").arg(kUnicodeCollationVersion)).ok;
         Q_UNUSED(writable); // a read-only file keeps working with its old index order
     }
     return true;
+}
+
+bool Database::holdsDataFileTables()
+{
+    const QStringList names = dataFileTables();
+    QVariantList params;
+    QStringList marks;
+    for (const QString& n : names) {
+        params << n;
+        marks << QStringLiteral("?");
+    }
+    const DbResult r = exec(QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name IN (%1)")
+                                .arg(marks.join(QLatin1Char(','))),
+                            params);
+    return r.ok && r.firstText(QStringLiteral("n")).toInt() == names.size();
 }
 
 bool Database::backupTo(const QString& path, const QString& key, QString* error)

@@ -119,6 +119,7 @@ public:
 
 private:
     bool openWithFlags(const QString& path, const QString& key, int flags, QString* error);
+    bool holdsDataFileTables();
     bool fail(const QString& message, QString* error);
 
     sqlite3* db_ = nullptr;

@@ -16,6 +16,7 @@
 #include "workbook/Workbook.h"
 #include "workbook/xlsx/XlsxReader.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -37,6 +38,7 @@ const QStringList kStatusItems = {QStringLiteral("扩大经营"), QStringLiteral
 const QStringList kCollectorItems = {QStringLiteral("国税"), QStringLiteral("地税"),
                                      QStringLiteral("国税地税混合"), QStringLiteral("不征收")};
 constexpr int kFinishZoom = 70;
+constexpr int kRecoveryDelayMs = 3000;
 
 bool hasProductList(const QString& industry)
 {
@@ -84,9 +86,12 @@ bool applyEntryKeyRules(int& keyCode, int shift)
 }
 
 ReportEntryController::ReportEntryController(Session& session, UiServices& ui, Workbook& workbook)
-    : readTemplate(readXlsx), session_(session), ui_(ui), workbook_(workbook), store_(session)
+    : readTemplate(readXlsx), session_(session), ui_(ui), workbook_(workbook), store_(session), unsavedStore_(session)
 {
     workbook_.addObserver(this);
+    recoveryTimer_.setSingleShot(true);
+    recoveryTimer_.setInterval(kRecoveryDelayMs);
+    QObject::connect(&recoveryTimer_, &QTimer::timeout, &recoveryTimer_, [this] { writeRecoveryRecord(); });
 }
 
 ReportEntryController::~ReportEntryController()
@@ -106,11 +111,123 @@ template <typename F> void ReportEntryController::guarded(F&& command)
 
 void ReportEntryController::setModified(bool modified)
 {
+    if (!modified)
+        dropRecoveryRecord(); // saved, discarded, or undone back to what was shown
     if (modified_ == modified)
         return;
     modified_ = modified;
     if (unsavedEditsChanged)
         unsavedEditsChanged(modified_);
+}
+
+void ReportEntryController::edited()
+{
+    setModified(true);
+    scheduleRecoveryRecord();
+}
+
+// ---- recovery of unsaved edits ----
+
+void ReportEntryController::noteTyping()
+{
+    if (recoveryTimer_.isActive() || modified_)
+        scheduleRecoveryRecord(); // starts the wait afresh
+}
+
+void ReportEntryController::scheduleRecoveryRecord()
+{
+    // Without an event loop (tools, benchmarks) nothing would ever fire.
+    if (QCoreApplication::instance())
+        recoveryTimer_.start();
+}
+
+void ReportEntryController::dropRecoveryRecord()
+{
+    recoveryTimer_.stop();
+    if (!recordMayExist_)
+        return;
+    try {
+        unsavedStore_.remove();
+        recordMayExist_ = false;
+    } catch (const DataError&) {
+        // Kept for now; the next save or discard tries again.
+    }
+}
+
+void ReportEntryController::writeRecoveryRecord()
+{
+    recoveryTimer_.stop();
+    if (!modified_ || session_.currentUser.isEmpty() || shown_.taxpayerCode.isEmpty() || workbook_.sheetCount() == 0)
+        return;
+    UnsavedEdits e;
+    e.taxpayerCode = shown_.taxpayerCode;
+    e.yearText = shown_.yearText;
+    e.periodText = shown_.periodText;
+    e.versionLabel = fields_.versionLabel;
+    e.recordTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (int i = 1; i <= workbook_.sheetCount(); ++i) {
+        bool hasDirectory = false;
+        const std::vector<CellEntry> cells = inputCellsOf(i, &hasDirectory);
+        if (hasDirectory)
+            e.sheets.emplace_back(workbook_.sheet(i).name(), formatCellValueList(cells));
+    }
+    e.product = workbook_.dropDownSelection(session_.productDropDownId);
+    e.status = workbook_.dropDownSelection(session_.statusDropDownId);
+    e.collector = workbook_.dropDownSelection(session_.collectorDropDownId);
+    try {
+        unsavedStore_.write(e);
+        recordMayExist_ = true;
+    } catch (const DataError&) {
+        // A record is a safety net: a failure here must not interrupt the person typing.
+    }
+}
+
+void ReportEntryController::offerRecovery()
+{
+    guarded([&] {
+        const std::optional<UnsavedEdits> edits = unsavedStore_.read();
+        if (!edits)
+            return;
+        const auto taxpayer = store_.taxpayer(edits->taxpayerCode);
+        const UiServices::Answer answer = ui_.question(recoveryQuestion(*edits, taxpayer ? taxpayer->name : QString()),
+                                                       UiServices::programTitle(), UiServices::Buttons::YesNo,
+                                                       UiServices::Icon::Question);
+        if (answer != UiServices::Answer::Yes || !taxpayer || !recover(*edits)) {
+            unsavedStore_.remove();
+            return;
+        }
+        // The record stays until the recovered figures are saved or discarded.
+        writeRecoveryRecord();
+    });
+}
+
+bool ReportEntryController::recover(const UnsavedEdits& e)
+{
+    fields_.taxpayerCode = e.taxpayerCode;
+    if (const auto t = store_.taxpayer(e.taxpayerCode)) {
+        fields_.taxpayerName = t->name;
+        session_.currentIndustryCode = t->industry;
+    }
+    fields_.yearText = e.yearText;
+    fields_.periodText = e.periodText;
+    fields_.versionLabel = e.versionLabel;
+    if (!loadTemplateForVersion(e.versionLabel)) {
+        ui_.message(kStoredVersionMissingMessage);
+        return false;
+    }
+    markShown();
+    {
+        // Over the blank template, one step: undo shows what the figures went into.
+        const EditHistory::Step step(workbook_.history(), EditHistory::Scope::WholeWorkbook);
+        for (const auto& [sheet, list] : e.sheets)
+            writeListToNamedSheet(workbook_, sheet, list);
+        workbook_.setDropDownSelection(session_.productDropDownId, e.product);
+        workbook_.setDropDownSelection(session_.statusDropDownId, e.status);
+        workbook_.setDropDownSelection(session_.collectorDropDownId, e.collector);
+    }
+    workbook_.setActiveSheet(1);
+    setModified(true);
+    return true;
 }
 
 void ReportEntryController::editHistoryChanged()
@@ -136,6 +253,7 @@ bool ReportEntryController::confirmLeavingEdits()
         save();
         return !modified_; // a save its checks refused keeps the user here
     case UiServices::Answer::No:
+        dropRecoveryRecord();
         return true;
     default:
         return false;
@@ -670,8 +788,12 @@ void ReportEntryController::clear()
             ui_.message(msg);
             return;
         }
-        const EditHistory::Step step(workbook_.history(), EditHistory::Scope::WholeWorkbook);
-        loadTemplateForVersion(fields_.versionLabel);
+        {
+            const EditHistory::Step step(workbook_.history(), EditHistory::Scope::WholeWorkbook);
+            loadTemplateForVersion(fields_.versionLabel);
+        }
+        // 清空 gives up what was typed: no record of it stays behind.
+        dropRecoveryRecord();
     });
 }
 

@@ -4,12 +4,14 @@
 // period, saving, loading the previous period, paste, clear and the selection sum.
 // The window keeps its boxes in step with fields() and calls the commands.
 #include "ReportStore.h"
+#include "UnsavedEditsStore.h"
 
 #include "workbook/Workbook.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 
 namespace orlimet {
@@ -103,12 +105,27 @@ public:
     bool confirmLeavingEdits();
     static QString unsavedEditsQuestion() { return QStringLiteral("当前报表有未保存的修改，是否保存？"); }
 
+    // The recovery record: written this long after the last edit or key in the grid
+    // (never while the person is typing), removed once nothing is unsaved.
+    void setRecoveryDelay(int milliseconds) { recoveryTimer_.setInterval(milliseconds); }
+    // A key in the grid, a cell being typed into included: the record waits for a pause.
+    void noteTyping();
+    // Writes the record of what the grid holds now (the timer's work).
+    void writeRecoveryRecord();
+    // At the window's opening after a login: offers the current user's record, if any,
+    // and on 是 puts its figures back into the grid as unsaved edits.
+    void offerRecovery();
+
 private:
-    void cellsChanged(int, const std::vector<quint64>&) override { setModified(true); }
-    void workbookReset() override { setModified(true); }
-    void dropDownsChanged(int) override { setModified(true); }
+    void cellsChanged(int, const std::vector<quint64>&) override { edited(); }
+    void workbookReset() override { edited(); }
+    void dropDownsChanged(int) override { edited(); }
+    void edited();
     void editHistoryChanged() override;
     void setModified(bool modified);
+    void scheduleRecoveryRecord();
+    void dropRecoveryRecord();
+    bool recover(const UnsavedEdits& edits);
     // The grid now shows what is stored (or a fresh template) for the boxes' choice.
     void markShown();
     // The question for a new choice in the boxes: a save on 保存 goes to the period the
@@ -141,6 +158,9 @@ private:
     EntryFields fields_;
     EntryFields shown_; // taxpayer and period of what the grid shows
     bool modified_ = false;
+    UnsavedEditsStore unsavedStore_;
+    QTimer recoveryTimer_;
+    bool recordMayExist_ = false;
 };
 
 } // namespace orlimet

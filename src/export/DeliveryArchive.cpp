@@ -1,10 +1,10 @@
 #include "DeliveryArchive.h"
 
+#include "common/WholeFile.h"
 #include "workbook/Workbook.h"
 #include "workbook/xls/XlsWriter.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -136,10 +136,9 @@ bool unzipEntries(const QByteArray& zip, std::vector<ArchiveEntry>* entries, QSt
 
 bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("无法写入文件“%1”：%2").arg(native(path), file.errorString());
-        file.cancelWriting();
+    QString why;
+    if (!writeWholeFile(path, bytes, &why)) {
+        *error = QStringLiteral("无法写入文件“%1”：%2").arg(native(path), why);
         return false;
     }
     return true;

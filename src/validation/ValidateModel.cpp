@@ -23,6 +23,29 @@ const QString kBusinessInfo = QStringLiteral("经营信息表");
 
 QString quoted(const QString& s) { return QStringLiteral("“%1”").arg(s); }
 
+// The 15-digit text of a value, as the rule statement reads it back. Near the largest
+// double the rounding goes past it ("1.79769313486232E+308" overflows); the text is
+// then rounded towards zero in its last digit, so it still reads as a number.
+QString operandText(double value)
+{
+    QString text = numberToText(value);
+    bool ok = false;
+    const double back = text.toDouble(&ok);
+    if (ok && std::isfinite(back))
+        return text;
+    const int e = text.indexOf(QLatin1Char('E'));
+    for (int i = (e < 0 ? text.size() : e) - 1; i >= 0; --i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c != QLatin1Char('0')) {
+            text[i] = QChar(c.unicode() - 1);
+            break;
+        }
+        if (c.isDigit())
+            text[i] = QLatin1Char('9');
+    }
+    return text;
+}
+
 } // namespace
 
 QString ruleStatement(const QString& condition, const QString& taxpayerCode, const QString& description)
@@ -159,7 +182,7 @@ CompiledRule ValidateModel::compileRule(const RuleRow& row, const QString& taxpa
             rule.skipped = true;
             return rule;
         }
-        const QString number = numberToText(v.value);
+        const QString number = operandText(v.value);
         rule.condition += number;
         if (v.previousYear)
             rule.description += QStringLiteral("上年度 ");

@@ -3,6 +3,7 @@
 #include "ValidationStore.h"
 
 #include "common/UiServices.h"
+#include "common/WholeFile.h"
 #include "data/ReportPeriod.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace orlimet {
@@ -196,9 +196,9 @@ void VerificationController::exportMessages()
         return;
     }
     const QString path = messageFilePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ui_.message(QStringLiteral("无法写入校验信息文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString why;
+    if (!writeWholeFile(path, bytes, &why)) {
+        ui_.message(QStringLiteral("无法写入校验信息文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
         return;
     }
     ui_.message(kExportedMessage);

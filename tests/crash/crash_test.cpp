@@ -2,7 +2,11 @@
 // SIGKILLs it at a random moment, then checks the data file. Every period must be
 // either whole (every sheet, every cell, all from the same save) or absent, and the
 // file must pass the engine's integrity check. ORLIMET_CRASH_TRIALS=N for more trials.
+#include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
+
+#include "app/DataFileBackup.h"
+#include "data/DataFileCheck.h"
 
 #include "data/ReportPeriod.h"
 #include "data/Database.h"
@@ -11,6 +15,8 @@
 #include "entry/ReportStore.h"
 #include "workbook/CellTransfer.h"
 
+#include <QDir>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -163,4 +169,58 @@ TEST(KillDuringWrites, EveryPeriodIsWholeOrAbsent)
         wholeSeen = std::max(wholeSeen, whole);
     }
     EXPECT_GT(wholeSeen, 0) << "no save ever completed: the kills came too early to test anything";
+}
+
+// Restores a backup over and over until killed.
+[[noreturn]] void restoreUntilKilled(const QString& folder)
+{
+    Session session(folder);
+    session.currentUser = kUser;
+    ScriptedUiServices ui;
+    DataFileBackup backup(session, ui);
+    for (;;) {
+        ui.answer(UiServices::Answer::Ok);
+        ui.clearCalls();
+        backup.restore(backup.backupFile());
+    }
+}
+
+// Whatever moment a restore dies at, a file under a backup's name (the safety copies
+// included) is a sound data file, and so is the live file.
+TEST(KillDuringRestore, EveryFileUnderABackupsNameIsSound)
+{
+    const int trials = qEnvironmentVariableIsSet("ORLIMET_CRASH_TRIALS") ? qEnvironmentVariableIntValue("ORLIMET_CRASH_TRIALS") : 30;
+    TestProgramFolder folder;
+    QString backupFolder;
+    {
+        Session session(folder.path());
+        session.currentUser = kUser;
+        savePeriod(session, kYears[0], QStringLiteral("1"), QStringLiteral("kept"));
+        ScriptedUiServices ui;
+        DataFileBackup backup(session, ui);
+        ASSERT_TRUE(backup.backup());
+        backupFolder = backup.backupFolder();
+    }
+    const QString key = Settings::defaultDatabasePassword();
+    QSet<QString> checked; // each copy once: opening one costs the key derivation
+    for (int t = 0; t < trials; ++t) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            restoreUntilKilled(folder.path());
+        QThread::usleep(20'000 + QRandomGenerator::global()->bounded(400'000u));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const QStringList copies = QDir(backupFolder).entryList({QStringLiteral("*.mdb")}, QDir::Files);
+        for (const QString& name : copies) {
+            if (checked.contains(name))
+                continue;
+            checked.insert(name);
+            const QString problem = dataFileProblem(QDir(backupFolder).filePath(name), key);
+            ASSERT_TRUE(problem.isEmpty()) << "trial " << t << ": " << name.toStdString() << ": " << problem.toStdString();
+        }
+        ASSERT_EQ(dataFileProblem(folder.dataFilePath(), key), QString()) << "trial " << t;
+    }
+    EXPECT_GT(checked.size(), 1) << "no restore ever completed: the kills came too early to test anything";
 }

@@ -1,6 +1,7 @@
 // The delivery archive built from the delivered template: entries, their order and
 // content after unscrambling, and failures that leave the folder as it was.
 #include "ExportFixture.h"
+#include "TinyDisk.h"
 
 #include "export/DeliveryArchive.h"
 #include "export/ExportNames.h"
@@ -131,6 +132,23 @@ TEST_F(DeliveryArchiveTest, AnUnwritableFolderLeavesItAsItWas)
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.error.contains(QDir::toNativeSeparators(names.archivePath()))) << out.error.toStdString();
     EXPECT_TRUE(folderState(dir.path()).names.isEmpty());
+}
+
+TEST_F(DeliveryArchiveTest, ANearlyFullDiskIsAFailureNotADamagedArchive)
+{
+    for (const int freeKb : {0, 4, 8}) {
+        SCOPED_TRACE(freeKb);
+        orlimet::testing::TinyDisk disk(64);
+        if (!disk.available())
+            GTEST_SKIP() << "this machine does not allow mounting a small file system";
+        ASSERT_TRUE(disk.leaveFree(freeKb * 1024));
+        const DeliveryNames full = deliveryNames(disk.path(), "110105123456789", "2009", "2", "2007年版", "1");
+        const FolderState before = folderState(disk.path());
+        const DeliveryOutcome out = writeDeliveryArchive(wb, full, 0x5A);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.error, "无法写入文件“" + QDir::toNativeSeparators(full.archivePath()) + "”：磁盘空间不足");
+        EXPECT_EQ(folderState(disk.path()), before);
+    }
 }
 
 TEST(ArchiveReading, ForeignBytesAreNoZip)

@@ -3,6 +3,7 @@
 #include "TestProgramFolder.h"
 #include "data/DataConnection.h"
 #include "data/DataFileBuilder.h"
+#include "data/DataFileCheck.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "data/UserAccounts.h"
@@ -78,6 +79,59 @@ TEST(DataFile, OpeningAMissingFileFailsAndCreatesNothing)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(session.connection().exec("SELECT 1").ok);
     EXPECT_FALSE(QFileInfo::exists(folder.dataFilePath()));
+}
+
+// Opening to find out what a file is writes nothing to it unless it is a complete
+// data file of this program (whose index order may then be brought up to date).
+TEST(DataFile, OpeningAnEmptyOrForeignFileWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString key = Settings::defaultDatabasePassword();
+    const QString foreign = dir.filePath("foreign.mdb");
+    {
+        Database db;
+        ASSERT_TRUE(db.create(foreign, key));
+        ASSERT_TRUE(db.execScript("CREATE TABLE t_nsrxx (nsrbm TEXT COLLATE NOCASE); CREATE INDEX i ON t_nsrxx(nsrbm);"));
+    }
+    for (const QString& path : {dir.filePath("empty.mdb"), dir.filePath("one.mdb"), foreign}) {
+        SCOPED_TRACE(path.toStdString());
+        if (!QFileInfo::exists(path)) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(path.endsWith("one.mdb") ? "x" : "");
+        }
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        Database db;
+        db.open(path, key);
+        db.close();
+        EXPECT_FALSE(dataFileProblem(path, key).isEmpty());
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+    }
+}
+
+// A view in a table's place or a trigger would run statements of their own.
+TEST(DataFile, ViewsInPlaceOfTablesAndTriggersAreNoDataFile)
+{
+    TestProgramFolder folder;
+    const QString key = Settings::defaultDatabasePassword();
+    ASSERT_EQ(dataFileProblem(folder.dataFilePath(), key), QString());
+    {
+        Database db;
+        ASSERT_TRUE(db.open(folder.dataFilePath(), key));
+        ASSERT_TRUE(db.execScript("CREATE TRIGGER t AFTER INSERT ON t_nsrxx BEGIN DELETE FROM t_user_info; END;"));
+    }
+    EXPECT_TRUE(dataFileProblem(folder.dataFilePath(), key).contains("触发器"));
+    {
+        Database db;
+        ASSERT_TRUE(db.open(folder.dataFilePath(), key));
+        ASSERT_TRUE(db.execScript("DROP TRIGGER t; ALTER TABLE t_baobiao_value RENAME TO v_old; "
+                                  "CREATE VIEW t_baobiao_value AS SELECT * FROM v_old;"));
+    }
+    EXPECT_TRUE(dataFileProblem(folder.dataFilePath(), key).contains("t_baobiao_value"));
 }
 
 TEST(DataFile, ReferenceTablesAreDelivered)

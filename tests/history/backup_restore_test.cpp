@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace orlimet;
 using Answer = UiServices::Answer;
 
@@ -181,6 +183,11 @@ TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNotADataFileOfThisProgram)
 
     expectRefused(folder.filePath("missing.mdb"), BackupTexts::restoreFailed());
 
+    // A pipe named like a data file: refused at once, never read (the read would block).
+    const QString pipe = folder.filePath("pipe.mdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    expectRefused(pipe);
+
     // A real data file, keyed with another password.
     const QString otherKey = folder.filePath("other_key.mdb");
     QString error;
@@ -196,6 +203,22 @@ TEST_F(BackupRestoreTest, RestoreRefusesWhatIsNotADataFileOfThisProgram)
         ASSERT_TRUE(db.execScript("CREATE TABLE t_nsrxx (nsrbm TEXT); CREATE TABLE other (x);"));
     }
     expectRefused(foreign);
+
+    // A data file whose value table is a view, or that carries a trigger.
+    for (const char* change : {"ALTER TABLE t_baobiao_value RENAME TO old_values; "
+                               "CREATE VIEW t_baobiao_value AS SELECT * FROM old_values;",
+                               "CREATE TRIGGER wipe AFTER INSERT ON t_nsrxx BEGIN DELETE FROM t_user_info; END;"}) {
+        const QString altered = folder.filePath("altered.mdb");
+        QFile::remove(altered);
+        ASSERT_TRUE(createDataFile(altered, Settings::defaultDatabasePassword(), TestProgramFolder::dataFileScripts(), &error))
+            << error.toStdString();
+        {
+            Database db;
+            ASSERT_TRUE(db.open(altered, Settings::defaultDatabasePassword(), &error));
+            ASSERT_TRUE(db.execScript(change, &error)) << error.toStdString();
+        }
+        expectRefused(altered);
+    }
 
     // A truncated copy of a good backup.
     ASSERT_TRUE(backup.backup());

@@ -132,6 +132,31 @@ TEST_F(ScriptEngineTest, StatementsItCannotReadOrRunAreErrorsNamingWhat)
     }
 }
 
+TEST_F(ScriptEngineTest, NonFiniteOperandsOfTheLogicalOperatorsAreErrorsOfTheRule)
+{
+    for (const char* statement : {"box.Text = Not (1E+308*10-1E+308*10)", "box.Text = Not (1E+308*10)",
+                                  "box.Text = 1 And -(1E+308*10)", "box.Text = (1E+308*10-1E+308*10) Or 1"})
+        EXPECT_TRUE(failure(statement).contains("溢出")) << statement;
+    EXPECT_TRUE(failure("box.Text = Not 3E9").contains("溢出"));
+    EXPECT_EQ(value("Not 0"), "-1");
+}
+
+TEST_F(ScriptEngineTest, DeepNestingIsAnErrorNotACrash)
+{
+    // A template cell of thousands of "(" once overflowed the parser's stack.
+    const QString parens = QString(8000, '(');
+    const QString cases[] = {
+        "if " + parens + "1=1 then\r\nEnd If",
+        "box.Text = " + QString(8000, '-') + "1",
+        "box.Text = " + QString("Not ").repeated(8000) + "1",
+        "box.Text = 1" + QString("+1").repeated(20000),
+        QString("If 1=1 Then ").repeated(8000) + "box.Text = 1",
+    };
+    for (const QString& c : cases)
+        EXPECT_TRUE(failure(c).contains("过")) << c.left(30).toStdString();
+    EXPECT_EQ(value(QString(150, '(') + "2" + QString(150, ')') + QString("+1").repeated(300)), "302");
+}
+
 TEST_F(ScriptEngineTest, AStatementThatDoesNotParseRunsNothing)
 {
     box.setText("before");

@@ -190,6 +190,27 @@ TEST_F(ValidationTest, RuleRowsThatCannotRunAreNamedAndFailTheForcedPassWithoutS
     EXPECT_EQ(text("SELECT count(*) FROM t_baobiao_value").toInt(), before);
 }
 
+TEST_F(ValidationTest, AnOperatorCodeOfThousandsOfParenthesesIsARuleFaultNotACrash)
+{
+    store("2010", "2", kBs, {{10, 3, "1"}, {20, 3, "1"}});
+    setRules(5500, "5501,1,5501,9",
+             {{"1:" + QString(8000, '('), "0:资产负债表:0:0:10:3", "1:1", "0:资产负债表:0:0:20:3"}});
+    EXPECT_FALSE(forced());
+    EXPECT_TRUE(forcedBox_.text().startsWith(" 110 第5501行规则无法执行：语句嵌套过深")) << forcedBox_.text().toStdString();
+}
+
+// The largest doubles pass the numeric check; their rules must run, not fail on a
+// 15-digit text that overflows when read back.
+TEST_F(ValidationTest, TheLargestStoredValuesStillRun)
+{
+    store("2010", "2", kBs, {{10, 3, "1.7976931348623157E308"}, {20, 3, "-1.7976931348623157E+308"}, {30, 3, "1"}});
+    setRules(5500, "5501,1,5502,9",
+             {{"0:资产负债表:0:0:10:3", "1:2", "0:资产负债表:0:0:30:3"},    // max > 1 holds
+              {"0:资产负债表:0:0:20:3", "1:2", "0:资产负债表:0:0:30:3"}});  // -max > 1 fails
+    EXPECT_FALSE(forced());
+    EXPECT_EQ(forcedBox_.text(), " 110 资产负债表中 20行C列的值：-1.79769313486231E+308>资产负债表中 30行C列的值：1\r\n");
+}
+
 TEST(StoredNumber, TheGridsReadingOfNumberText)
 {
     // What the grid takes as a number the check takes too (values stored before the

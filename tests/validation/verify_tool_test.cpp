@@ -121,4 +121,34 @@ TEST_F(VerifyToolTest, WhatCannotBeVerifiedIsOneLineAndExitTwo)
     EXPECT_TRUE(QString::fromUtf8(r.err).contains("report2007_1.xlsx")) << r.err.toStdString();
 }
 
+// Reading must not change a file: an empty or one-byte file once came out as a keyed,
+// empty database of 1,024 bytes.
+TEST_F(VerifyToolTest, EmptyAndForeignFilesAreRefusedAndLeftAsTheyWere)
+{
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("x"), QByteArray("SQLite format 3")}) {
+        SCOPED_TRACE(bytes.size());
+        const QString path = folder.filePath("financialForm.mdb");
+        session.connection().close();
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        const Run r = run(standard());
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+    }
+}
+
+TEST_F(VerifyToolTest, APeriodWithATrailingLineBreakIsRefused)
+{
+    store("资产负债表", 12, 4, "1");
+    const Run r = run(standard("2009-1-12\n"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains("所属期")) << r.err.toStdString();
+}
+
 } // namespace

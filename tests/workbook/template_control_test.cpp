@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace orlimet;
 
 namespace {
@@ -173,6 +175,20 @@ TEST(TemplateControl, ChecksAWholeTemplate)
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(problems[i].startsWith(QString::fromUtf8(expectedStarts[i]))) << problems[i].toStdString();
     EXPECT_TRUE(problems[5].contains(QStringLiteral("损益表")));
+}
+
+TEST(TemplateControl, AnOperatorCodeOfThousandsOfParenthesesIsNamedByItsCell)
+{
+    Workbook wb;
+    wb.addSheet(QStringLiteral("基本信息表"));
+    wb.addSheet(QStringLiteral("资产负债表"));
+    put(wb, 1, kForcedRulesRow, 1, "5501,1,5501,9");
+    put(wb, 1, 5501, 1, "0:资产负债表:0:0:10:3");
+    put(wb, 1, 5501, 2, ("1:" + std::string(8000, '(')).c_str());
+    put(wb, 1, 5501, 3, "0:资产负债表:0:0:20:3");
+    const QStringList rules = checkTemplateControls(wb).filter(QStringLiteral("5501"));
+    ASSERT_EQ(rules.size(), 1) << rules.join(QLatin1Char('\n')).left(300).toStdString();
+    EXPECT_TRUE(rules[0].startsWith(QStringLiteral("基本信息表!B5501 运算符代码"))) << rules[0].left(80).toStdString();
 }
 
 // Ranges past the used area or the .xls limits would make a save list billions of

@@ -1,5 +1,6 @@
 #include "StoredPeriodArgs.h"
 
+#include "data/DataFileCheck.h"
 #include "data/Lookups.h"
 #include "data/Settings.h"
 
@@ -43,7 +44,9 @@ bool parseStoredPeriodArgs(const QStringList& args, const QStringList& ownOption
         return false;
     }
     // "2009-1-12": a four-digit year and one of the month ranges 1-3, 1-6, 1-9, 1-12.
-    static const QRegularExpression periodForm(QStringLiteral("^(\\d{4})-(1-3|1-6|1-9|1-12)$"));
+    // The whole text: "$" alone would let a final line break through.
+    static const QRegularExpression periodForm(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d{4})-(1-3|1-6|1-9|1-12)")));
     const QRegularExpressionMatch m = periodForm.match(period);
     if (!m.hasMatch()) {
         *error = QStringLiteral("所属期“%1”应为 年-月份范围，例如 2009-1-12").arg(period);
@@ -68,8 +71,13 @@ std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QStr
     }
     const QString folder = data.absolutePath();
     const Settings settings = a.settingsFile.isEmpty() ? Settings(folder) : Settings::atPath(a.settingsFile);
+    // An empty, foreign or incomplete file is refused before anything opens it for writing.
+    QString openError = dataFileProblem(data.absoluteFilePath(), settings.databasePassword());
+    if (!openError.isEmpty()) {
+        *error = QStringLiteral("数据文件“%1”无法打开：%2").arg(a.dataFile, openError);
+        return nullptr;
+    }
     auto session = std::make_unique<Session>(folder, data.absoluteFilePath(), settings);
-    QString openError;
     if (!session->connection().openConnection(&openError)) {
         *error = QStringLiteral("数据文件“%1”无法打开：%2").arg(a.dataFile, openError);
         return nullptr;

@@ -273,6 +273,8 @@ void ReportEntryWindow::load()
     grid_->ViewOptionB(false);
     grid_->SheetTabsMode(1);
     grid_->ViewOptionC(false);
+    // After a login: what a crash or a kill left unsaved last time.
+    controller_.offerRecovery();
 }
 
 // The command buttons sit beside the period frame, or on a row of their own when a
@@ -380,6 +382,7 @@ void ReportEntryWindow::finishGridSheets()
 
 void ReportEntryWindow::onKeyDown(int& keyCode, int shift)
 {
+    controller_.noteTyping();
     // Copy goes through the dialog seam, as paste does.
     if (!applyEntryKeyRules(keyCode, shift))
         return;

@@ -3,6 +3,7 @@
 #include "SheetPainter.h"
 
 #include "common/UiServices.h"
+#include "common/WholeFile.h"
 #include "entry/ReportEntryContext.h"
 #include "print/PrintLayout.h"
 #include "workbook/SheetMetrics.h"
@@ -16,7 +17,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QStandardPaths>
 
 namespace orlimet {
@@ -180,10 +181,9 @@ QString ReportPrinter::writePdf(const Workbook& wb, const std::vector<int>& shee
 {
     if (QFileInfo(path).isDir())
         return writeProblem(path, QString());
-    // The file is written beside the target and takes its place once complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return writeProblem(path, file.errorString());
+    // Made in memory, then written whole: beside the target, synced, renamed.
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     QString error;
     {
         QPdfWriter writer(&file);
@@ -194,14 +194,11 @@ QString ReportPrinter::writePdf(const Workbook& wb, const std::vector<int>& shee
                                          QPageLayout::Millimeter));
         error = paintReport(writer, wb, sheets, header);
     }
-    if (error.isEmpty() && file.error() != QFileDevice::NoError)
-        error = writeProblem(path, file.errorString());
-    if (!error.isEmpty()) {
-        file.cancelWriting();
+    if (!error.isEmpty())
         return error;
-    }
-    if (!file.commit())
-        return writeProblem(path, file.errorString());
+    QString why;
+    if (!writeWholeFile(path, file.data(), &why))
+        return writeProblem(path, why);
     return QString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "workbook/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -77,7 +78,10 @@ bool toCondition(const Variant& v)
 qint64 toWhole(const Variant& v)
 {
     const double d = std::nearbyint(toNumber(v));
-    if (d < -2147483648.0 || d > 2147483647.0)
+    // Written so that NaN fails too: casting it (or an infinity) is undefined.
+    if (!std::isfinite(d))
+        fail(QStringLiteral("溢出：运算数不是有限的数值"));
+    if (!(d >= -2147483648.0 && d <= 2147483647.0))
         fail(QStringLiteral("溢出：%1超出整数范围").arg(quoted(numberToText(d))));
     return static_cast<qint64>(d);
 }
@@ -245,6 +249,7 @@ struct Expr {
     QString member;      // Property
     QString op;          // Unary, Binary (lower case for keywords)
     ExprPtr left, right; // Unary uses left
+    int depth = 1;       // levels of the tree below and including this node
 };
 
 struct Stmt;
@@ -264,6 +269,14 @@ struct Stmt {
 
 const char* const kReserved[] = {"if", "then", "else", "elseif", "end", "not", "and", "or"};
 
+// Parsing, running and freeing recurse along the tree, so a hostile statement (a
+// template cell of thousands of "(") would overflow the stack. Generated rules nest a
+// few levels and chain at most a few hundred terms.
+constexpr int kMaxNesting = 200;
+constexpr int kMaxTreeDepth = 1000;
+
+[[noreturn]] void tooDeep() { fail(QStringLiteral("语句嵌套过深（超过%1层）").arg(kMaxNesting)); }
+
 class Parser {
 public:
     explicit Parser(std::vector<Token> tokens) : t_(std::move(tokens)) {}
@@ -277,6 +290,20 @@ public:
     }
 
 private:
+    // Counts one level of the parser's own recursion while alive.
+    class Nest {
+    public:
+        explicit Nest(int& level) : level_(level)
+        {
+            if (++level_ > kMaxNesting)
+                tooDeep();
+        }
+        ~Nest() { --level_; }
+
+    private:
+        int& level_;
+    };
+
     const Token& peek() const { return t_[p_]; }
     bool keyword(const char* word) const
     {
@@ -313,6 +340,7 @@ private:
 
     std::unique_ptr<Stmt> statement()
     {
+        const Nest nest(nesting_);
         if (keyword("if"))
             return ifStatement();
         if (peek().kind != Tok::Name || isReserved(peek().text))
@@ -401,6 +429,9 @@ private:
         auto e = std::make_unique<Expr>();
         e->kind = Expr::Kind::Binary;
         e->op = op;
+        e->depth = 1 + std::max(a->depth, b->depth);
+        if (e->depth > kMaxTreeDepth)
+            fail(QStringLiteral("表达式过长（超过%1层）").arg(kMaxTreeDepth));
         e->left = std::move(a);
         e->right = std::move(b);
         return e;
@@ -410,11 +441,16 @@ private:
         auto e = std::make_unique<Expr>();
         e->kind = Expr::Kind::Unary;
         e->op = op;
+        e->depth = 1 + a->depth;
         e->left = std::move(a);
         return e;
     }
 
-    ExprPtr expression() { return orLevel(); }
+    ExprPtr expression()
+    {
+        const Nest nest(nesting_);
+        return orLevel();
+    }
     ExprPtr orLevel()
     {
         ExprPtr a = andLevel();
@@ -436,6 +472,7 @@ private:
     ExprPtr notLevel()
     {
         if (keyword("not")) {
+            const Nest nest(nesting_);
             ++p_;
             return unary(QStringLiteral("not"), notLevel());
         }
@@ -483,6 +520,7 @@ private:
     ExprPtr signedTerm()
     {
         if (op("-") || op("+")) {
+            const Nest nest(nesting_);
             const QString o = peek().text;
             ++p_;
             return unary(o, signedTerm());
@@ -541,6 +579,7 @@ private:
 
     std::vector<Token> t_;
     size_t p_ = 0;
+    int nesting_ = 0;
 };
 
 // ---- running ----

@@ -7,11 +7,10 @@
 #include "XlsStrings.h"
 #include "XlsStyleSheet.h"
 #include "../Workbook.h"
+#include "common/WholeFile.h"
 
 #include <QDir>
-#include <QTemporaryFile>
 
-#include <filesystem>
 
 namespace orlimet {
 
@@ -49,50 +48,6 @@ void globalsHead(RecordStream& out, int activeTab)
     Bytes precision;
     precision.u16(1);              // full precision, not "as displayed"
     out.record(rec::Precision, precision);
-}
-
-// Written beside the target and renamed over it only when complete, so a failure never
-// leaves a half-written file under the target's name. Unlike QSaveFile there is no
-// fsync: these are user documents and export intermediates, and the sync costs more
-// than writing the whole workbook.
-bool replaceFile(const QString& requested, const QByteArray& bytes, QString* error)
-{
-    namespace fs = std::filesystem;
-    // The rename replaces whatever has the name: only a regular file (reached directly
-    // or through a link) or a new name may be written, never a device, pipe or folder.
-    QString path = requested;
-    std::error_code ec;
-    const fs::path target(path.toStdU16String());
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (ec) {
-            *error = QString::fromLocal8Bit(ec.message().c_str());
-            return false;
-        }
-        path = QString::fromStdU16String(resolved.u16string());
-    }
-    const fs::file_status st = fs::status(fs::path(path.toStdU16String()), ec);
-    if (fs::exists(st) && !fs::is_regular_file(st)) {
-        *error = QStringLiteral("同名的对象不是普通文件，不能用工作簿替换它");
-        return false;
-    }
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
-    if (!temp.open() || temp.write(bytes) != bytes.size() || !temp.flush()) {
-        *error = temp.errorString();
-        return false;
-    }
-    temp.close();
-    // Temporary files are private; the document gets the target's permissions, or the usual ones.
-    temp.setPermissions(QFile::exists(path) ? QFile::permissions(path)
-                                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
-                                                | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-    fs::rename(fs::path(temp.fileName().toStdU16String()), fs::path(path.toStdU16String()), ec);
-    if (ec) {
-        *error = QString::fromLocal8Bit(ec.message().c_str());
-        return false; // the temporary file removes itself
-    }
-    temp.setAutoRemove(false);
-    return true;
 }
 
 XlsWriteResult fail(const QString& path, const QString& reason)
@@ -192,7 +147,7 @@ XlsWriteResult write(const Workbook& wb, const Plan& plan, const QString& path)
     QByteArray file;
     XlsWriteResult result = build(wb, plan, path, &file);
     QString error;
-    if (result.ok && !replaceFile(path, file, &error))
+    if (result.ok && !writeWholeFile(path, file, &error))
         return fail(path, error);
     return result;
 }
