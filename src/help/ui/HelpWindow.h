@@ -43,6 +43,9 @@ public:
 private:
     void buildTree();
     void followLink(const QUrl& url);
+    // A window picture at full size, in a window of its own over this one (scrolling
+    // where the screen is smaller).
+    QWidget* showPicture(const QString& file);
     void selectInTree(const QString& page);
 
     const HelpLibrary& library_;
