@@ -232,7 +232,8 @@ TEST_F(VerificationWindowTest, ExportWritesTheFourLinesInGbkWithCrLf)
     advisory->insertPlainText("已核对"); // typed text goes into the file too
     ui.clearCalls();
     QTest::mouseClick(child<QPushButton>(*w, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(ui.texts(), QStringList{"成功导出校验信息"});
+    // The message names the file written, after the words of the message.
+    EXPECT_EQ(ui.texts(), QStringList{"成功导出校验信息\n" + QDir::toNativeSeparators(folder.filePath("110.txt"))});
     QFile f(folder.filePath("110.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();

@@ -2,7 +2,7 @@
 // Showing a window so that a person sees it: visible, in front and with the focus,
 // whether it is a child inside the main window or a window of its own, with or
 // without a window manager.
-#include <Qt>
+#include <qnamespace.h>
 
 class QRect;
 class QWidget;

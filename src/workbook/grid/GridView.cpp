@@ -30,7 +30,8 @@ GridView::GridView(SheetModel* model, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
-    setTabKeyNavigation(false);
+    // Tab and Shift+Tab move between cells (keyPressEvent), never out of the grid.
+    setTabKeyNavigation(true);
     setCornerButtonEnabled(true);
     setWordWrap(false);
     horizontalHeader()->setMinimumSectionSize(1);
@@ -220,8 +221,8 @@ void GridView::moveCursorBy(int rows, int cols)
 
 void GridView::moveToInputCell(bool forward)
 {
-    const Sheet* sheet = model_->sheet();
-    if (!sheet || !sheet->isProtected) {
+    Workbook& wb = model_->workbook();
+    if (!wb.isValidSheet(model_->sheetNumber()) || !wb.sheet(model_->sheetNumber()).isProtected) {
         moveCursorBy(0, forward ? 1 : -1);
         return;
     }
