@@ -8,6 +8,7 @@
 #include "workbook/grid/GridView.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -180,6 +181,46 @@ TEST_F(SmallScreenTest, ValueLabelsAreReadByTheirValueWithTheCaptionAsDescriptio
     auto* code = child<QLabel>(verification, "nsrbm_value");
     EXPECT_TRUE(code->accessibleName().isEmpty());
     EXPECT_EQ(code->accessibleDescription(), "纳税人编码");
+}
+
+// Set ORLIMET_WINDOWS_SHOTS to a folder and run on a real display (xvfb-run with
+// QT_QPA_PLATFORM=xcb) to keep a picture of the screen with each window open.
+TEST_F(SmallScreenTest, PicturesOfEveryWindow)
+{
+    const QString shots = qEnvironmentVariable("ORLIMET_WINDOWS_SHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "no ORLIMET_WINDOWS_SHOTS folder";
+    main->showMaximized();
+    auto shoot = [&](const QString& name) {
+        QTest::qWait(300);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(shots).filePath(name + ".png"));
+    };
+    shoot("entry");
+    QWidget* w = pressEntryButton("cmd_yanzheng", "Form_Export");
+    GridView* grid = entry()->grid().view();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(4, 2)).center());
+    main->activateWindow();
+    shoot("verification-after-grid-click");
+    w->close();
+    for (auto [item, name] : {std::pair{"查看历史报表", "historyBaobiao_form"}, std::pair{"管理历史数据", "Del_history_form"},
+                              std::pair{"数据恢复", "impnsrxx_form"}, std::pair{"修改密码", "change_psw_form"},
+                              std::pair{"报表版本设置", "version_choose_form"}}) {
+        QWidget* opened = runMenu(item, name);
+        shoot(QString::fromLatin1(name));
+        if (opened)
+            (qobject_cast<QMdiSubWindow*>(opened->parentWidget()) ? opened->parentWidget() : opened)->close();
+    }
+    for (auto [button, name] : {std::pair{"cmd_export", "Form_Excel"}, std::pair{"save_as", "save_as_form"}}) {
+        QWidget* opened = pressEntryButton(button, name);
+        shoot(QString::fromLatin1(name));
+        if (opened)
+            opened->close();
+    }
+    ui.fileToOpen(QStringLiteral(IMPORT_FIXTURES "/statement_labels.xlsx"));
+    QWidget* preview = pressEntryButton("Cmd_Import", "Form_Import");
+    shoot("Form_Import");
+    if (preview)
+        preview->close();
 }
 
 } // namespace
