@@ -27,8 +27,9 @@ protected:
     void SetUp() override
     {
         // Pictures for a person to look at may be taken on a screen of another size.
-        if (qEnvironmentVariableIsEmpty("ORLIMET_WINDOWS_SHOTS"))
+        if (qEnvironmentVariableIsEmpty("ORLIMET_WINDOWS_SHOTS")) {
             ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
+        }
         for (const char* f : {"report2007_1.xlsx", "report2005_1.xlsx"})
             ASSERT_TRUE(folder.copyFromProgramDir(QString::fromLatin1(f))) << f;
         normalFont_ = QApplication::font();
