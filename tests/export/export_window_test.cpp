@@ -164,6 +164,14 @@ TEST_F(ExportWindowTest, ASuccessfulExportLeavesOnlyTheArchiveAndClosesTheWindow
     ASSERT_NE(entry().openedWindow("cmd_yanzheng"), nullptr);
     EXPECT_TRUE(entry().openedWindow("cmd_yanzheng")->isVisible());
 
+    // The folder chooser starts where the person chose last time (kept in the settings).
+    ExcelExportWindow* again = openExport();
+    ASSERT_NE(again, nullptr);
+    ui.folderToPick(QString()); // cancelled
+    again->findChild<QPushButton*>("Cmd_Choose")->click();
+    EXPECT_EQ(ui.calls.back().kind, "pickFolder");
+    EXPECT_EQ(ui.calls.back().text, QDir::toNativeSeparators(QDir::cleanPath(out.path())));
+
     // Exporting again replaces the archive whole.
     ui.clearCalls();
     EXPECT_EQ(exportTo(out.path()), QStringList{done});

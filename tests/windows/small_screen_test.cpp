@@ -196,6 +196,11 @@ TEST_F(SmallScreenTest, PicturesOfEveryWindow)
         QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(shots).filePath(name + ".png"));
     };
     shoot("entry");
+    for (int sheet : {4, 5}) { // the long labels of the cash-flow and business sheets
+        entry()->grid().ActiveSheet(sheet);
+        shoot(QStringLiteral("sheet%1").arg(sheet));
+    }
+    entry()->grid().ActiveSheet(1);
     QWidget* w = pressEntryButton("cmd_yanzheng", "Form_Export");
     GridView* grid = entry()->grid().view();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(4, 2)).center());
