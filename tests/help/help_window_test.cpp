@@ -271,7 +271,11 @@ TEST_F(HelpWindowTest, AWindowPictureOpensAtFullSizeAndEscClosesTheWindows)
     auto* label = picture->findChild<QLabel*>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->pixmap().size(), full.size()); // not scaled down
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(picture->geometry()));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(picture->geometry()))
+        << picture->geometry().x() << "," << picture->geometry().y() << " " << picture->width() << "x"
+        << picture->height() << " picture " << full.width() << "x" << full.height() << " screen "
+        << QGuiApplication::primaryScreen()->availableGeometry().width() << "x"
+        << QGuiApplication::primaryScreen()->availableGeometry().height();
 
     QTest::keyClick(picture, Qt::Key_Escape);
     flushDeletes();

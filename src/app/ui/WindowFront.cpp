@@ -81,12 +81,16 @@ void bringToFront(QWidget* window)
     QWidget* shown = frame ? static_cast<QWidget*>(frame) : window;
     // A window of its own shown the first time, with no place given: where the person
     // looks, over the window it came from, not at the screen's corner.
-    if (!frame && window->isWindow() && !window->isVisible() && !window->testAttribute(Qt::WA_Moved)) {
+    const bool firstShow = !frame && window->isWindow() && !window->isVisible();
+    if (firstShow && !window->testAttribute(Qt::WA_Moved)) {
         if (!window->testAttribute(Qt::WA_Resized))
             window->adjustSize();
         centreOverOwner(window);
     }
     window->show();
+    // Shown, the window's frame is known: the whole of it on the screen.
+    if (firstShow)
+        keepOnScreen(window);
     if (shown->isMinimized())
         shown->showNormal();
     else

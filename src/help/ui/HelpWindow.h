@@ -40,6 +40,10 @@ public:
     QListWidget* resultList() const { return results_; }
     QLineEdit* searchBox() const { return searchBox_; }
 
+protected:
+    // Esc closes the help, from wherever in it the focus is.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void buildTree();
     void followLink(const QUrl& url);
