@@ -375,7 +375,9 @@ TEST_F(EntryWindowTest, AStoredPeriodShowsEverySheetFromTheTopAtItsFirstInputCel
     for (int row : {4, 5, 6, 7, 8, 11, 12, 13})
         grid.SheetCellEntry(1, row, 3, QString::number(100 + row));
     grid.SheetCellEntry(2, 35, 8, "500"); // far down and right on the balance sheet
+    grid.ActiveSheet(3);
     click("Cmd_Save");
+    EXPECT_EQ(grid.ActiveSheet(), 3); // the sheet in view stays in view after 保存
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d  \\d\\d:\\d\\d:\\d\\d$")
                     .match(text("SELECT create_time FROM t_baobiao_content LIMIT 1"))
                     .hasMatch())
