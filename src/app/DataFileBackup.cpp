@@ -78,7 +78,7 @@ bool DataFileBackup::backup()
         ui_.message(BackupTexts::backupFailed() + QLatin1Char('\n') + error);
         return false;
     }
-    ui_.message(BackupTexts::backedUp());
+    ui_.message(BackupTexts::backedUp() + QLatin1Char('\n') + QDir::toNativeSeparators(target));
     return true;
 }
 
@@ -118,7 +118,14 @@ bool DataFileBackup::restore(const QString& chosenPath)
         ui_.message(BackupTexts::noFileChosen());
         return false;
     }
-    if (ui_.question(BackupTexts::confirmRestore(), UiServices::programTitle(), UiServices::Buttons::OkCancel)
+    // The question names the file and when it was written: restoring the wrong one
+    // would replace today's data by older data.
+    const QFileInfo chosen(chosenPath);
+    const QString asked = BackupTexts::confirmRestore() + QLatin1Char('\n') + QDir::toNativeSeparators(chosen.absoluteFilePath())
+        + (chosen.exists()
+               ? QStringLiteral("\n（文件时间：%1）").arg(chosen.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+               : QString());
+    if (ui_.question(asked, UiServices::programTitle(), UiServices::Buttons::OkCancel)
         != UiServices::Answer::Ok)
         return false;
 

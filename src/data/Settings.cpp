@@ -9,6 +9,7 @@ namespace orlimet {
 namespace {
 const char* const kPasswordKey = "database/password";
 const char* const kScrambleKey = "export/scrambleKey";
+const char* const kLastFolderKey = "paths/lastFolder";
 }
 
 Settings::Settings(const QString& programDir)
@@ -35,6 +36,31 @@ int Settings::scrambleKey() const
     bool ok = false;
     const int key = s.value(kScrambleKey, defaultScrambleKey()).toInt(&ok);
     return ok && key >= 0 && key <= 255 ? key : defaultScrambleKey();
+}
+
+QString Settings::lastFolder() const
+{
+    if (path_.isEmpty())
+        return QString();
+    QSettings s(path_, QSettings::IniFormat);
+    const QString folder = s.value(kLastFolderKey).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+bool Settings::setLastFolder(const QString& folder) const
+{
+    if (path_.isEmpty() || folder.isEmpty())
+        return false;
+    QSettings s(path_, QSettings::IniFormat);
+    s.setValue(kLastFolderKey, QDir::cleanPath(QDir::fromNativeSeparators(folder)));
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+QString Settings::startFolder(const QString& fallback) const
+{
+    const QString last = lastFolder();
+    return last.isEmpty() ? fallback : QDir::toNativeSeparators(last);
 }
 
 bool Settings::writeDefaultsIfMissing() const

@@ -20,6 +20,14 @@ public:
     // One byte, 0..255, used to scramble exported workbooks.
     int scrambleKey() const;
 
+    // The folder the person chose a file or folder in last (any chooser of the
+    // program); empty when none was chosen yet or it is gone.
+    QString lastFolder() const;
+    // Remembers the folder of a chosen folder or file; false when it cannot be written.
+    bool setLastFolder(const QString& folder) const;
+    // Where a chooser starts: the last folder, else fallback.
+    QString startFolder(const QString& fallback) const;
+
     // Writes a settings file holding the defaults when none exists; keeps an existing one.
     bool writeDefaultsIfMissing() const;
 

@@ -616,6 +616,7 @@ std::vector<CellEntry> ReportEntryController::inputCellsOf(int sheet, bool* hasD
 
 void ReportEntryController::doSave()
 {
+    const int shownSheet = workbook_.activeSheet();
     workbook_.setActiveSheet(1);
     const QString msg = saveMessageBeforeWriting();
     if (!msg.isEmpty()) {
@@ -656,6 +657,9 @@ void ReportEntryController::doSave()
         return;
     }
     markShown();
+    // Saved: the person goes on where they were, not on the first sheet.
+    if (workbook_.isValidSheet(shownSheet))
+        workbook_.setActiveSheet(shownSheet);
     for (const QString& note : notes)
         ui_.message(note);
     ui_.message(kSavedMessage);
@@ -763,10 +767,12 @@ int ReportEntryController::applyImport(const ImportPlan& plan)
 {
     const EditHistory::Step step(workbook_.history()); // the whole import is one undo
     int written = 0;
+    int firstWritten = 0;
     for (const SheetImportPlan& s : plan.sheets) {
         const int sheet = workbook_.findSheet(s.templateSheet);
         if (!workbook_.isValidSheet(sheet))
             continue;
+        const int before = written;
         // Checked again here: the grid may hold another template than the plan was made on.
         const ImportTargets targets(workbook_, sheet);
         for (const MatchedLine& line : s.matched)
@@ -775,7 +781,12 @@ int ReportEntryController::applyImport(const ImportPlan& plan)
                     workbook_.enter(sheet, c.row, c.column, numberToText(c.value));
                     ++written;
                 }
+        if (written > before && firstWritten == 0)
+            firstWritten = sheet;
     }
+    // What was imported is what the person looks at next.
+    if (firstWritten > 0)
+        workbook_.setActiveSheet(firstWritten);
     return written;
 }
 

@@ -12,6 +12,8 @@
 #include "validation/ValidateModel.h"
 #include "validation/ValidationStore.h"
 
+#include <QDir>
+
 namespace orlimet {
 
 namespace {
@@ -57,7 +59,7 @@ ExcelExportController::ExcelExportController(Session& session, UiServices& ui, R
 
 void ExcelExportController::chooseFolder()
 {
-    folder_ = browseForFolder(ui_, QStringLiteral("打开一个目录"));
+    folder_ = browseForFolder(ui_, QStringLiteral("打开一个目录"), &session_.settings());
 }
 
 QString ExcelExportController::exportArchive()
@@ -118,7 +120,8 @@ QString ExcelExportController::doExport()
         ui_.critical(out.error);
         return QString();
     }
-    ui_.message(successText());
+    // Where the archive went, so the person can find it to send.
+    ui_.message(successText() + QLatin1Char('\n') + QDir::toNativeSeparators(out.archivePath));
     if (closeWindow)
         closeWindow();
     return out.archivePath;

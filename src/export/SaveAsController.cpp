@@ -19,7 +19,7 @@ SaveAsController::SaveAsController(Session& session, UiServices& ui, ReportEntry
 
 void SaveAsController::chooseFolder()
 {
-    folder_ = browseForFolder(ui_, QStringLiteral("打开一个目录"));
+    folder_ = browseForFolder(ui_, QStringLiteral("打开一个目录"), &session_.settings());
 }
 
 QString SaveAsController::save()

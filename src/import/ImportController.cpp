@@ -5,7 +5,10 @@
 #include "StatementMatcher.h"
 
 #include "common/UiServices.h"
+#include "data/Settings.h"
 #include "workbook/Workbook.h"
+
+#include <QFileInfo>
 
 namespace orlimet {
 
@@ -22,10 +25,12 @@ std::optional<ImportPlan> ImportController::prepare()
         ui_.warning(QStringLiteral("还没有载入报表，请先选择纳税人和报表所属期"), caption());
         return std::nullopt;
     }
-    const QString path =
-        ui_.openFile(caption(), QString(), QStringLiteral("Excel 文件 (*.xlsx *.xls);;所有文件 (*)"));
+    const QString path = ui_.openFile(caption(), settings ? settings->lastFolder() : QString(),
+                                      QStringLiteral("Excel 文件 (*.xlsx *.xls);;所有文件 (*)"));
     if (path.isEmpty())
         return std::nullopt;
+    if (settings)
+        settings->setLastFolder(QFileInfo(path).absolutePath());
     StatementFile file;
     QString error;
     if (!readStatementFile(path, &file, &error)) {

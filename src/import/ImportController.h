@@ -9,6 +9,7 @@
 
 namespace orlimet {
 
+class Settings;
 class UiServices;
 class Workbook;
 
@@ -24,6 +25,9 @@ public:
     std::optional<ImportPlan> prepare();
     // The same for a file already read.
     std::optional<ImportPlan> planFor(const StatementFile& file);
+
+    // Where the file dialog starts (the folder chosen last) and is remembered; none: no memory.
+    const Settings* settings = nullptr;
 
 private:
     UiServices& ui_;

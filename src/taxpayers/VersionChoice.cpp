@@ -28,6 +28,29 @@ void assignReportVersion(Session& session, UiServices& ui, const QString& versio
     store.replaceVersionAssignment(taxpayerCode, templateId);
 }
 
+VersionChoice currentVersionChoice(Session& session, const QString& taxpayerCode)
+{
+    VersionChoice choice;
+    if (taxpayerCode.isEmpty())
+        return choice;
+    DataConnection& db = session.connection();
+    QString industry = db.run(QStringLiteral("SELECT zchy FROM t_nsrxx WHERE nsrbm = ? AND username = ?"),
+                              {taxpayerCode, session.currentUser})
+                           .firstText(QStringLiteral("zchy"));
+    if (const QString templateId = assignedTemplateId(session, taxpayerCode); !templateId.isEmpty()) {
+        const QString versionId = db.run(QStringLiteral("SELECT version_id FROM t_baobiao WHERE id = ?"), {templateId})
+                                      .firstText(QStringLiteral("version_id"));
+        choice.versionLabel = versionLabelOfId(session, versionId);
+        if (industry.trimmed().isEmpty())
+            industry = db.run(QStringLiteral("SELECT baobiao_zl FROM t_baobiao WHERE id = ?"), {templateId})
+                           .firstText(QStringLiteral("baobiao_zl"));
+    }
+    for (const QString& name : Industry::names())
+        if (Industry::codeOf(name) == industry.trimmed())
+            choice.industryName = name;
+    return choice;
+}
+
 bool saveVersionChoice(Session& session, UiServices& ui, const QString& industryName,
                        const QString& versionLabel, const QString& taxpayerCode,
                        const std::function<bool()>& mayGoOn)

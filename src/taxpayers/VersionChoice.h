@@ -21,6 +21,15 @@ inline QString hint()
 }
 } // namespace VersionTexts
 
+// What the taxpayer has now, as the version window's two lists name it: the industry
+// stored with the taxpayer (else that of its template) and the label of its assigned
+// version. Empty texts for what is not there. Throws DataError.
+struct VersionChoice {
+    QString industryName;
+    QString versionLabel;
+};
+VersionChoice currentVersionChoice(Session& session, const QString& taxpayerCode);
+
 // Stores the taxpayer's assignment to the template of the version label and industry,
 // asking before it replaces an existing one. The old rows go and the new row comes in
 // one transaction. Throws DataError.

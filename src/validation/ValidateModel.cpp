@@ -228,6 +228,11 @@ void ValidateModel::runBlock(int headerRow, const QString& year, const QString& 
     }
 }
 
+QString ValidateModel::allPassedText()
+{
+    return kAllPassedText;
+}
+
 bool ValidateModel::runForcedRules(const QString& year, const QString& seasonCode, const QString& taxpayerCode,
                                    script::TextObject& messageBox, script::ScriptEngine& engine,
                                    const Workbook& workbook)

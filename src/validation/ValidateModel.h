@@ -66,6 +66,8 @@ QString ruleFaultLine(const QString& taxpayerCode, int row, const QString& why);
 class ValidateModel {
 public:
     explicit ValidateModel(Session& session);
+    // What the forced box reads when every forced rule passed.
+    static QString allPassedText();
 
     // Told once per rejected value, in order (the window shows three message boxes).
     std::function<void(const NonNumericValue&)> nonNumericFound;

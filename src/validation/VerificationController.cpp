@@ -201,7 +201,7 @@ void VerificationController::exportMessages()
         ui_.message(QStringLiteral("无法写入校验信息文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
         return;
     }
-    ui_.message(kExportedMessage);
+    ui_.message(kExportedMessage + QLatin1Char('\n') + QDir::toNativeSeparators(path));
 }
 
 bool VerificationController::showMessageCell(const QString& line)

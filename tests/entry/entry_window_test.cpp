@@ -229,8 +229,10 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     EXPECT_EQ(versionFrame->minimumSize(), versionFrame->maximumSize());
     EXPECT_EQ(child<QLabel>(version, "Label_Nsrbm")->text(), "110105123456789");
     EXPECT_EQ(child<QLabel>(version, "Label_Nsrmc")->text(), "北方钢铁有限公司");
+    // It opens on what the taxpayer has now.
     EXPECT_EQ(child<QComboBox>(version, "Combo_hy")->currentText(), "工业企业");
-    EXPECT_EQ(child<QComboBox>(version, "Combo_Version")->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(version, "Combo_Version")->currentText(), "2007年版");
+    child<QComboBox>(version, "Combo_Version")->setCurrentIndex(-1);
     child<QPushButton>(version, "Cmd_Version_Save")->click();
     EXPECT_EQ(ui.texts(), QStringList({"报表版本和行业必须选择"}));
     child<QComboBox>(version, "Combo_Version")->setCurrentText("2005年版");
@@ -251,8 +253,11 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     EXPECT_EQ(entry()->versionLabel(), "2005年版");
     EXPECT_EQ(entry()->taxpayerCode(), "110105123456789");
     EXPECT_EQ(value(2, 5, 3), "");
-    // The boxes were left empty; choosing the stored period shows it in the version it was saved in.
-    EXPECT_EQ(entry()->yearText(), QString());
+    // The new window goes on at the year and period of the old one (2010 "1-3", not
+    // stored: the blank template of the new version); choosing the stored period shows
+    // it in the version it was saved in.
+    EXPECT_EQ(entry()->yearText(), "2010");
+    EXPECT_EQ(entry()->periodText(), "1-3");
     choose(child<QComboBox>(entry(), "CB_Year"), "2009");
     choose(child<QComboBox>(entry(), "CB_Season"), "1-3");
     EXPECT_EQ(entry()->versionLabel(), "2007年版");
@@ -416,7 +421,9 @@ TEST_F(EntryWindowTest, AStoredPeriodShowsEverySheetFromTheTopAtItsFirstInputCel
     for (int row : {4, 5, 6, 7, 8, 11, 12, 13})
         grid.SheetCellEntry(1, row, 3, QString::number(100 + row));
     grid.SheetCellEntry(2, 35, 8, "500"); // far down and right on the balance sheet
+    grid.ActiveSheet(3);
     click("Cmd_Save");
+    EXPECT_EQ(grid.ActiveSheet(), 3); // the sheet in view stays in view after 保存
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d  \\d\\d:\\d\\d:\\d\\d$")
                     .match(text("SELECT create_time FROM t_baobiao_content LIMIT 1"))
                     .hasMatch())

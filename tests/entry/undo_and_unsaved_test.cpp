@@ -229,7 +229,12 @@ TEST_F(UndoAndUnsavedTest, LeavingUnsavedEditsAsksSaveDiscardOrCancel)
              child<QPushButton>(version, "Cmd_Version_Save")->click();
              QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
          },
-         [](UndoAndUnsavedTest& t) { return t.entry() && t.entry()->versionLabel() == "2005年版"; }},
+         // The new assignment is stored and a new window shows the period: the 2005 blank
+         // template, or the period just saved, in the version it was saved in.
+         [](UndoAndUnsavedTest& t) {
+             return t.entry() && t.text("SELECT baobiao_id FROM t_baobiao_version WHERE nsrbm = ?", {signedin::kTaxpayer}) == "4"
+                 && t.entry()->versionLabel() == (t.storedPeriods() == 1 ? "2007年版" : "2005年版");
+         }},
         {"switch user",
          [](UndoAndUnsavedTest& t) {
              t.app().mainForm()->menuItem("切换用户")->trigger();

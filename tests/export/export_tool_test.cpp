@@ -9,6 +9,7 @@
 #include "workbook/Workbook.h"
 #include "workbook/grid/F1Book.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -55,7 +56,8 @@ protected:
         w->findChild<QPushButton*>("Cmd_Choose")->click();
         ui.clearCalls();
         w->findChild<QPushButton*>("Cmd_Export")->click();
-        ASSERT_EQ(ui.texts(), QStringList{"导出成功！"});
+        ASSERT_EQ(ui.texts().size(), 1);
+        ASSERT_TRUE(ui.texts().front().startsWith("导出成功！\n" + QDir::toNativeSeparators(to)));
     }
     void setKey(int key)
     {

@@ -9,6 +9,8 @@
 #include "workbook/grid/F1Book.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -136,11 +138,13 @@ TEST_F(ExportWindowTest, ASuccessfulExportLeavesOnlyTheArchiveAndClosesTheWindow
     fillAndSave("2009", "1-12", "2500.75");
     // Typed "1-1" is the season "4" and comes back as "1-12".
     entry().setPeriodText("1-1");
-    EXPECT_EQ(exportTo(out.path() + "/"), QStringList{"导出成功！"});
+    const QString archive = "110105123456789_2009_4_01_new_1.zip";
+    // The message names the archive written, after the words of the message.
+    const QString done = "导出成功！\n" + QDir::toNativeSeparators(QDir(out.path()).filePath(archive));
+    EXPECT_EQ(exportTo(out.path() + "/"), QStringList{done});
     EXPECT_EQ(periodDuringPass, "4");
     EXPECT_EQ(entry().periodText(), "1-12");
     EXPECT_EQ(topLevel("Form_Excel"), nullptr);
-    const QString archive = "110105123456789_2009_4_01_new_1.zip";
     EXPECT_EQ(folderState(out.path()).names, QStringList{archive});
 
     const std::vector<ArchiveEntry> entries = archiveEntries(QDir(out.path()).filePath(archive), 0x5A);
@@ -160,9 +164,17 @@ TEST_F(ExportWindowTest, ASuccessfulExportLeavesOnlyTheArchiveAndClosesTheWindow
     ASSERT_NE(entry().openedWindow("cmd_yanzheng"), nullptr);
     EXPECT_TRUE(entry().openedWindow("cmd_yanzheng")->isVisible());
 
+    // The folder chooser starts where the person chose last time (kept in the settings).
+    ExcelExportWindow* again = openExport();
+    ASSERT_NE(again, nullptr);
+    ui.folderToPick(QString()); // cancelled
+    again->findChild<QPushButton*>("Cmd_Choose")->click();
+    EXPECT_EQ(ui.calls.back().kind, "pickFolder");
+    EXPECT_EQ(ui.calls.back().text, QDir::toNativeSeparators(QDir::cleanPath(out.path())));
+
     // Exporting again replaces the archive whole.
     ui.clearCalls();
-    EXPECT_EQ(exportTo(out.path()), QStringList{"导出成功！"});
+    EXPECT_EQ(exportTo(out.path()), QStringList{done});
     EXPECT_EQ(folderState(out.path()).names, QStringList{archive});
     EXPECT_EQ(archiveEntries(QDir(out.path()).filePath(archive), 0x5A).size(), 4u);
 }
@@ -172,7 +184,8 @@ TEST_F(ExportWindowTest, APeriodSavedOnlyByAnotherUserPassesTheSavedCheck)
     exec("INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, version, date_year, date_season, "
          "create_time) VALUES ('bob', '110105123456789', '资产负债表', '2007', '2009', '3', 't')");
     choosePeriod("2009", "1-9");
-    EXPECT_EQ(exportTo(out.path()), QStringList{"导出成功！"});
+    EXPECT_EQ(exportTo(out.path()),
+              QStringList{"导出成功！\n" + QDir::toNativeSeparators(QDir(out.path()).filePath("110105123456789_2009_3_01_new_1.zip"))});
     EXPECT_EQ(folderState(out.path()).names, QStringList{"110105123456789_2009_3_01_new_1.zip"});
 }
 

@@ -331,7 +331,7 @@ TEST_F(AppFlowTest, PasswordWindowInsideTheMainWindow)
     QAccessibleInterface* nameLabel = QAccessible::queryAccessibleInterface(child<QLabel>(pw, "lab_name"));
     ASSERT_NE(nameLabel, nullptr);
     EXPECT_EQ(nameLabel->text(QAccessible::Name), "ALICE");
-    EXPECT_EQ(nameLabel->text(QAccessible::Description), "用 户 名");
+    EXPECT_EQ(nameLabel->text(QAccessible::Description), "用户名"); // the spaces that line captions up are not read
 
     auto* oldBox = child<QLineEdit>(pw, "txtold");
     auto* newBox = child<QLineEdit>(pw, "txtnew");

@@ -19,7 +19,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QTest>
@@ -248,6 +252,38 @@ TEST_F(HelpWindowTest, LinksBetweenPagesAndTheContentsTreeFollowEachOther)
         if ((*it)->text(0) == "数据验证")
             help->contentsTree()->setCurrentItem(*it);
     EXPECT_EQ(help->currentPage(), "manual/verify.html");
+}
+
+TEST_F(HelpWindowTest, AWindowPictureOpensAtFullSizeAndEscClosesTheWindows)
+{
+    loggedIn()->menuItem("操作帮助")->trigger();
+    QPointer<HelpWindow> help = helpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->openPage("manual/entry.html"));
+    // The picture shown smaller than the window it shows is a link to itself.
+    EXPECT_TRUE(help->browser()->toHtml().contains("shots/entry.png"));
+    emit help->browser()->anchorClicked(QUrl("shots/entry.png"));
+    EXPECT_EQ(help->currentPage(), "manual/entry.html"); // the page stays
+    QPointer<QWidget> picture = help->findChild<QWidget*>("help_picture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    const QPixmap full(QDir(folder.path()).filePath("help/manual/shots/entry.png"));
+    auto* label = picture->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->pixmap().size(), full.size()); // not scaled down
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(picture->geometry()))
+        << picture->geometry().x() << "," << picture->geometry().y() << " " << picture->width() << "x"
+        << picture->height() << " picture " << full.width() << "x" << full.height() << " screen "
+        << QGuiApplication::primaryScreen()->availableGeometry().width() << "x"
+        << QGuiApplication::primaryScreen()->availableGeometry().height();
+
+    QTest::keyClick(picture, Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(picture.isNull());
+    EXPECT_TRUE(help->isVisible());
+    QTest::keyClick(help->browser(), Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_TRUE(help.isNull());
 }
 
 TEST_F(HelpWindowTest, MissingHelpFilesAreNamedAndNoEmptyWindowOpens)

@@ -11,7 +11,9 @@
 #include "data/Session.h"
 #include "data/Settings.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -90,8 +92,9 @@ TEST_F(BackupRestoreTest, BackupMakesTheFolderAndAKeyedCopyThenReplacesIt)
 {
     EXPECT_FALSE(QFileInfo::exists(backup.backupFolder()));
     ASSERT_TRUE(backup.backup());
-    EXPECT_EQ(ui.texts(), QStringList({"成功备份"}));
     EXPECT_EQ(backup.backupFile(), QDir(folder.path()).filePath("备份/financialForm.mdb"));
+    // The message names the file written, after the words of the message.
+    EXPECT_EQ(ui.texts(), QStringList({"成功备份\n" + QDir::toNativeSeparators(backup.backupFile())}));
 
     // The copy opens with the database password only, and holds the data of that moment.
     Database copy;
@@ -133,8 +136,12 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackThatMomentAndKeepsTheReplac
 
     ui.clearCalls();
     ui.answer(Answer::Ok);
+    const QDateTime written = QFileInfo(backup.backupFile()).lastModified();
     ASSERT_TRUE(backup.restore(backup.backupFile()));
-    EXPECT_EQ(ui.texts(), QStringList({"你确定要恢复到以前数据吗?", "已经成功恢复"}));
+    // The question names the file and when it was written.
+    EXPECT_EQ(ui.texts(), QStringList({"你确定要恢复到以前数据吗?\n" + QDir::toNativeSeparators(backup.backupFile())
+                                           + "\n（文件时间：" + written.toString("yyyy-MM-dd HH:mm:ss") + "）",
+                                       "已经成功恢复"}));
     EXPECT_EQ(ui.calls.front().buttons, UiServices::Buttons::OkCancel);
     // The next query reads the restored data through the reopened connection.
     EXPECT_EQ(taxpayers(), QStringList({"北方钢铁"}));
@@ -166,7 +173,8 @@ TEST_F(BackupRestoreTest, RestoreWithoutAFileOrCancelledChangesNothing)
     ui.clearCalls();
     ui.answer(Answer::Cancel);
     EXPECT_FALSE(backup.restore(backup.backupFile()));
-    EXPECT_EQ(ui.texts(), QStringList({"你确定要恢复到以前数据吗?"}));
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts().front().startsWith("你确定要恢复到以前数据吗?\n" + QDir::toNativeSeparators(backup.backupFile())));
     EXPECT_EQ(bytesOf(folder.dataFilePath()), before);
     EXPECT_TRUE(QDir(backup.backupFolder()).entryList({"恢复前备份_*"}).isEmpty());
 }

@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,7 +274,7 @@ TEST_F(HistoryWindowsTest, BackupAndTheRestoreWindowFromTheMenu)
     storePeriod("alice", "2010", "4", "2007", "1000");
     login();
     app.mainForm()->menuItem("数据备份")->trigger();
-    EXPECT_EQ(ui.texts(), QStringList({"成功备份"}));
+    EXPECT_EQ(ui.texts(), QStringList({"成功备份\n" + QDir::toNativeSeparators(DataFileBackup(session, ui).backupFile())}));
     exec("DELETE FROM t_baobiao_value");
 
     auto* w = open<RestoreWindow>("数据恢复", "impnsrxx_form");
@@ -294,6 +296,8 @@ TEST_F(HistoryWindowsTest, BackupAndTheRestoreWindowFromTheMenu)
     ui.fileToOpen(QString()); // cancelled: the path stays
     child<QPushButton>(w, "choose_file")->click();
     EXPECT_EQ(path->text(), backupFile);
+    // The chooser starts again where the person chose last (remembered in the settings).
+    EXPECT_EQ(ui.calls.back().text, QDir::toNativeSeparators(QFileInfo(backupFile).absolutePath()) + "|mdb文件(*.mdb)");
 
     // The menu item again brings the same window forward with its path.
     EXPECT_EQ(open<RestoreWindow>("数据恢复", "impnsrxx_form"), w);
@@ -303,6 +307,8 @@ TEST_F(HistoryWindowsTest, BackupAndTheRestoreWindowFromTheMenu)
     ui.clearCalls();
     ui.answer(Answer::Ok);
     child<QPushButton>(w, "b_import_nsrxx")->click();
-    EXPECT_EQ(ui.texts(), QStringList({"你确定要恢复到以前数据吗?", "已经成功恢复"}));
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_TRUE(ui.texts()[0].startsWith("你确定要恢复到以前数据吗?\n" + QDir::toNativeSeparators(backupFile) + "\n（文件时间："));
+    EXPECT_EQ(ui.texts()[1], "已经成功恢复");
     EXPECT_EQ(count("SELECT count(*) AS n FROM t_baobiao_value"), 4);
 }

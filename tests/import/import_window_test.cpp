@@ -134,6 +134,8 @@ TEST_F(ImportWindowTest, PreviewThenEnterWritesAndReports)
     EXPECT_EQ(value(2, 16, 3), "11395.5");
     EXPECT_EQ(value(3, 4, 3), "10000");
     EXPECT_TRUE(entry()->hasUnsavedEdits());
+    // What was imported is in view: the first sheet written.
+    EXPECT_EQ(entry()->grid().ActiveSheet(), 2);
 }
 
 TEST_F(ImportWindowTest, EscapeCancelsAndBadFilesAreToldInWords)

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QColor>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -170,6 +171,13 @@ TEST_F(VerificationWindowTest, ButtonAndDoubleClickVerifyTheStoredPeriodInTheEnt
     EXPECT_EQ(ui.texts(), (QStringList{kTemplate, "强制性验证通过！"}));
     EXPECT_EQ(box(*w, "text_wrong_mes"), kAllPassedText);
     EXPECT_EQ(box(*w, "text_warning_mes"), "");
+    // The line saying all passed is not in the red of what must be put right.
+    auto* forced = child<QPlainTextEdit>(*w, "text_wrong_mes");
+    auto textColour = [&] {
+        forced->ensurePolished();
+        return forced->palette().color(QPalette::Text);
+    };
+    EXPECT_NE(textColour(), QColor(Qt::red));
     EXPECT_EQ(entry->yearText(), "2010");
     EXPECT_EQ(entry->periodText(), "1-12");
     EXPECT_EQ(entry->versionLabel(), "2007年版");
@@ -179,6 +187,7 @@ TEST_F(VerificationWindowTest, ButtonAndDoubleClickVerifyTheStoredPeriodInTheEnt
     doubleClick(*w, 1);
     EXPECT_EQ(ui.texts(), (QStringList{kTemplate, "数据输入有误！请查看校验信息"}));
     EXPECT_EQ(box(*w, "text_wrong_mes"), kFailLine);
+    EXPECT_EQ(textColour(), QColor(Qt::red));
     EXPECT_EQ(box(*w, "text_warning_mes"), " 110 资产负债表中 12行D列的值：-0.5<0\r\n");
     EXPECT_EQ(entry->periodText(), "1-3");
     EXPECT_EQ(shown(2, 30, 3), "30");
@@ -266,7 +275,8 @@ TEST_F(VerificationWindowTest, ExportWritesTheFourLinesInGbkWithCrLf)
     advisory->insertPlainText("已核对"); // typed text goes into the file too
     ui.clearCalls();
     QTest::mouseClick(child<QPushButton>(*w, "Command2"), Qt::LeftButton);
-    EXPECT_EQ(ui.texts(), QStringList{"成功导出校验信息"});
+    // The message names the file written, after the words of the message.
+    EXPECT_EQ(ui.texts(), QStringList{"成功导出校验信息\n" + QDir::toNativeSeparators(folder.filePath("110.txt"))});
     QFile f(folder.filePath("110.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();

@@ -87,7 +87,10 @@ QStringList makeManual(const QString& helpDir, const QString& outDir)
             if (isExternal(m.captured(2)) || target.isEmpty())
                 continue;
             const QString where = QStringLiteral("%1:%2").arg(path).arg(lineAt(body, m.capturedStart()));
-            if (m.captured(1).compare(QLatin1String("src"), Qt::CaseInsensitive) == 0) {
+            // A link to a picture opens it at full size: checked as the picture itself.
+            const bool picture = target.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)
+                || target.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive);
+            if (picture || m.captured(1).compare(QLatin1String("src"), Qt::CaseInsensitive) == 0) {
                 // Screenshots are made by another build step; other images come with the sources.
                 if (!target.startsWith(QLatin1String("shots/")) && !QFileInfo::exists(src.filePath(target)))
                     faults << where + QStringLiteral(": image '%1' does not exist").arg(target);

@@ -3,6 +3,7 @@
 #include "entry/ReportEntryContext.h"
 
 #include "LoginWindow.h"
+#include "WindowFront.h"
 #include "common/UiServices.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
 
@@ -92,6 +93,9 @@ void AppController::openTaxpayerEntry()
     taxpayer_ = new TaxpayerEntryWindow(session_, ui_);
     TaxpayerEntryWindow* window = taxpayer_.data();
     window->onSaved = [this] { taxpayerSaved(); };
+    // Opened from the menu it belongs to the main window and stays above it.
+    if (main_)
+        keepAboveOwner(window, main_);
     window->show();
 }
 

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 namespace orlimet {
@@ -53,9 +55,20 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
         defaultButton_->click();
         return;
     }
-    if (plain && event->key() == Qt::Key_Escape && cancelButton_ && cancelButton_->isEnabled()) {
-        cancelButton_->click();
-        return;
+    if (plain && event->key() == Qt::Key_Escape) {
+        // Esc is "close" wherever there is nothing to cancel: the window goes, through
+        // its close event, so any question about unsaved work is still asked.
+        if (cancelButton_ && cancelButton_->isEnabled()) {
+            cancelButton_->click();
+            return;
+        }
+        if (!cancelButton_) {
+            auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+            if (frame || isWindow()) {
+                (frame ? static_cast<QWidget*>(frame) : this)->close();
+                return;
+            }
+        }
     }
     QWidget::keyPressEvent(event);
 }
@@ -63,7 +76,10 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
 
 void nameByCaption(QWidget* field, const QString& caption)
 {
-    const QString name = QString(caption).remove(QChar(0xFF1A)).remove(QLatin1Char(':')).simplified();
+    // The spaces that line captions up ("版    本：") are no part of the words.
+    QString name = QString(caption).remove(QChar(0xFF1A)).remove(QLatin1Char(':')).simplified();
+    if (name.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))))
+        name.remove(QLatin1Char(' '));
     // A label showing a value is read by its value; its caption says what the value is.
     if (qobject_cast<QLabel*>(field))
         field->setAccessibleDescription(name);

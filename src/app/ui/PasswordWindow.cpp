@@ -45,6 +45,7 @@ PasswordWindow::PasswordWindow(Session& session, UiServices& ui, QWidget* parent
 
     setDefaultButton(ok);
     setCancelButton(quit);
+    old_->setFocus();
     connect(ok, &QPushButton::clicked, this, [this] { submit(); });
     connect(quit, &QPushButton::clicked, this, [this] {
         // Inside the main window the child frame goes with it.

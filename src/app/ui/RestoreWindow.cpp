@@ -7,6 +7,7 @@
 #include "common/UiServices.h"
 #include "data/Session.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,7 +17,7 @@
 namespace orlimet {
 
 RestoreWindow::RestoreWindow(Session& session, UiServices& ui, QWidget* parent)
-    : FormWindow(parent, Qt::Window), session_(session), ui_(ui)
+    : FormWindow(parent, Qt::Dialog), session_(session), ui_(ui)
 {
     setObjectName(QStringLiteral("impnsrxx_form"));
     setWindowTitle(QStringLiteral("数据恢复"));
@@ -43,6 +44,7 @@ RestoreWindow::RestoreWindow(Session& session, UiServices& ui, QWidget* parent)
 
     setDefaultButton(restoreButton);
     setCancelButton(quit);
+    choose->setFocus(); // the path box takes no typing: choosing the file comes first
     connect(choose, &QPushButton::clicked, this, [this] { chooseFile(); });
     connect(restoreButton, &QPushButton::clicked, this, [this] { restore(); });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
@@ -56,9 +58,12 @@ QString RestoreWindow::chosenPath() const
 
 void RestoreWindow::chooseFile()
 {
-    const QString file = ui_.openFile(QStringLiteral("选择恢复的文件"), session_.programDir(), BackupTexts::fileFilter());
-    if (!file.isEmpty())
-        path_->setText(file);
+    const QString file = ui_.openFile(QStringLiteral("选择恢复的文件"),
+                                      session_.settings().startFolder(session_.programDir()), BackupTexts::fileFilter());
+    if (file.isEmpty())
+        return;
+    path_->setText(file);
+    session_.settings().setLastFolder(QFileInfo(file).absolutePath());
 }
 
 void RestoreWindow::restore()

@@ -1,10 +1,77 @@
 #include "WindowFront.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 namespace orlimet {
+
+namespace {
+
+QRect workingArea(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
+
+Qt::WindowFlags ownedWindowFlags(Qt::WindowFlags extra)
+{
+    return Qt::Dialog | extra;
+}
+
+void keepAboveOwner(QWidget* window, QWidget* owner)
+{
+    if (!window || !window->isWindow())
+        return;
+    QWidget* parent = owner ? owner->window() : window->parentWidget();
+    if (window->windowType() == Qt::Dialog && parent == window->parentWidget())
+        return;
+    const Qt::WindowFlags hints = window->windowFlags() & ~Qt::WindowType_Mask;
+    const bool shown = window->isVisible();
+    window->setParent(parent, Qt::Dialog | hints);
+    if (shown)
+        window->show();
+}
+
+void keepOnScreen(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    const QRect area = workingArea(window);
+    if (area.isEmpty())
+        return;
+    const QSize frameExtra = window->frameGeometry().size() - window->size();
+    const QSize room = area.size() - frameExtra;
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
+    QRect frame = window->frameGeometry();
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    if (frame.topLeft() != window->frameGeometry().topLeft())
+        window->move(frame.topLeft());
+}
+
+void centreOverOwner(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : workingArea(window);
+    if (over.isEmpty())
+        return;
+    window->move(over.center() - window->rect().center());
+    keepOnScreen(window);
+}
 
 void bringToFront(QWidget* window)
 {
@@ -12,7 +79,18 @@ void bringToFront(QWidget* window)
         return;
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     QWidget* shown = frame ? static_cast<QWidget*>(frame) : window;
+    // A window of its own shown the first time, with no place given: where the person
+    // looks, over the window it came from, not at the screen's corner.
+    const bool firstShow = !frame && window->isWindow() && !window->isVisible();
+    if (firstShow && !window->testAttribute(Qt::WA_Moved)) {
+        if (!window->testAttribute(Qt::WA_Resized))
+            window->adjustSize();
+        centreOverOwner(window);
+    }
     window->show();
+    // Shown, the window's frame is known: the whole of it on the screen.
+    if (firstShow)
+        keepOnScreen(window);
     if (shown->isMinimized())
         shown->showNormal();
     else

@@ -1,5 +1,6 @@
 #include "ReportEntryWindow.h"
 
+#include "app/ui/FlowLayout.h"
 #include "app/ui/FormWindow.h"
 #include "app/ui/WindowFront.h"
 #include "common/UiServices.h"
@@ -15,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -136,7 +139,7 @@ void ReportEntryWindow::build()
     periodRow->addWidget(caption(QStringLiteral("Label_Bb"), QStringLiteral("版本："), versionLabel_, period));
     periodRow->addWidget(versionLabel_);
 
-    auto* paste = button(QStringLiteral("Command1"), QStringLiteral("粘贴&D"), this);
+    auto* paste = button(QStringLiteral("Command1"), QStringLiteral("粘贴(&D)"), this);
     auto* save = button(QStringLiteral("Cmd_Save"), QStringLiteral("保存"), this);
     auto* clear = button(QStringLiteral("Cmd_Clear"), QStringLiteral("清空"), this);
     auto* verify = button(QStringLiteral("cmd_yanzheng"), QStringLiteral("验证"), this);
@@ -144,19 +147,30 @@ void ReportEntryWindow::build()
     auto* exportExcel = button(QStringLiteral("cmd_export"), QStringLiteral("导出"), this);
     auto* print = button(QStringLiteral("cmd_print"), ReportPrinter::printCaption(), this);
     auto* exportPdf = button(QStringLiteral("cmd_pdf"), ReportPrinter::pdfCaption(), this);
-    periodFrame_ = period;
-    secondRow_ = new QHBoxLayout;
-    secondRow_->addWidget(period);
-    buttonRow_ = new QHBoxLayout;
+    // The period frame and the buttons continue on the next line when the window is
+    // narrow (a small screen, a large desktop font): nothing beyond the right edge.
+    auto* commandRow = new FlowLayout;
+    commandRow->addWidget(period);
     for (QPushButton* b : {paste, save, clear, verify, saveAs, exportExcel, print, exportPdf})
-        commandButtons_.push_back(b);
-    placeCommandButtons(true);
+        commandRow->addWidget(b);
 
     grid_->setObjectName(QStringLiteral("F1Book1"));
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(buildMenu({{loadPrevious, {}},
+                                  {importExcel, QKeySequence(Qt::CTRL | Qt::Key_I)},
+                                  {nullptr, {}},
+                                  {paste, QKeySequence(Qt::CTRL | Qt::Key_V)},
+                                  {save, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                                  {clear, {}},
+                                  {nullptr, {}},
+                                  {verify, {}},
+                                  {saveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                                  {exportExcel, QKeySequence(Qt::CTRL | Qt::Key_E)},
+                                  {nullptr, {}},
+                                  {print, QKeySequence(Qt::CTRL | Qt::Key_P)},
+                                  {exportPdf, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}}));
     layout->addWidget(top);
-    layout->addLayout(secondRow_);
-    layout->addLayout(buttonRow_);
+    layout->addLayout(commandRow);
     layout->addWidget(grid_, 1);
 
     // The controller's fields are the one copy of what the boxes show: what the user
@@ -277,35 +291,40 @@ void ReportEntryWindow::load()
     controller_.offerRecovery();
 }
 
-// The command buttons sit beside the period frame, or on a row of their own when a
-// large desktop font leaves too little width, so no button is cut below its caption.
-void ReportEntryWindow::placeCommandButtons(bool besidePeriod)
+// Every button of the window is also a menu item, with a shortcut for the frequent
+// ones: reachable from the keyboard, and when a button should ever be out of sight.
+QMenuBar* ReportEntryWindow::buildMenu(const std::vector<std::pair<QPushButton*, QKeySequence>>& commands)
 {
-    QHBoxLayout* to = besidePeriod ? secondRow_ : buttonRow_;
-    QHBoxLayout* from = besidePeriod ? buttonRow_ : secondRow_;
-    for (QPushButton* b : commandButtons_) {
-        from->removeWidget(b);
-        to->addWidget(b);
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("entry_menu"));
+    bar->setNativeMenuBar(false);
+    QMenu* menu = bar->addMenu(QStringLiteral("报表(&R)"));
+    menu->setObjectName(QStringLiteral("menu_report"));
+    for (const auto& [button, keys] : commands) {
+        if (!button) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(button->text());
+        action->setObjectName(QStringLiteral("action_") + button->objectName());
+        action->setShortcut(keys);
+        // Only while the person works in this window, never from another one.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+        if (!keys.isEmpty())
+            button->setToolTip(QStringLiteral("%1 (%2)").arg(QString(button->text()).remove(QLatin1Char('&')),
+                                                             keys.toString(QKeySequence::NativeText)));
     }
-    for (QHBoxLayout* row : {from, to}) // one stretch, at the end of each row
-        for (int i = row->count() - 1; i >= 0; --i)
-            if (row->itemAt(i)->spacerItem())
-                delete row->takeAt(i);
-    secondRow_->addStretch(1);
-    buttonRow_->addStretch(1);
-    buttonsBesidePeriod_ = besidePeriod;
+    return bar;
 }
 
-void ReportEntryWindow::resizeEvent(QResizeEvent* event)
+QAction* ReportEntryWindow::commandAction(const QString& buttonObjectName) const
 {
-    QWidget::resizeEvent(event);
-    int needed = periodFrame_->sizeHint().width() + layout()->contentsMargins().left()
-        + layout()->contentsMargins().right();
-    for (QPushButton* b : commandButtons_)
-        needed += b->sizeHint().width() + secondRow_->spacing();
-    const bool beside = width() >= needed;
-    if (beside != buttonsBesidePeriod_)
-        placeCommandButtons(beside);
+    return findChild<QAction*>(QStringLiteral("action_") + buttonObjectName);
 }
 
 void ReportEntryWindow::changeEvent(QEvent* event)

@@ -4,6 +4,7 @@
 #include "entry/ReportEntryContext.h"
 #include "entry/ReportEntryController.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,9 +12,10 @@
 #include <map>
 #include <vector>
 
+class QAction;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
+class QMenuBar;
 class QPushButton;
 
 namespace orlimet {
@@ -41,6 +43,8 @@ public:
     // Runs the window's loading: years and periods, taxpayers, the first one's report set.
     void load();
     ReportEntryController& controller() { return controller_; }
+    // The menu item of a command button (by the button's object name), or nullptr.
+    QAction* commandAction(const QString& buttonObjectName) const;
     // Where the selection sum goes (the main window's second status panel).
     std::function<void(const QString&)> statusText;
     // Where "未保存" shows while the grid holds unsaved edits (empty text otherwise).
@@ -72,7 +76,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -82,7 +85,7 @@ private:
     void onKeyDown(int& keyCode, int shift);
     void openWindow(const QString& buttonObjectName);
     void keepMaximized();
-    void placeCommandButtons(bool besidePeriod);
+    QMenuBar* buildMenu(const std::vector<std::pair<QPushButton*, QKeySequence>>& commands);
     // The status panel after the selection or the selected cells changed.
     void showSelectionSum();
     void selectionMoved();
@@ -97,11 +100,6 @@ private:
     QComboBox* periodBox_ = nullptr;
     QLabel* versionLabel_ = nullptr;
     std::map<QString, QPointer<QWidget>> openWindows_;
-    QWidget* periodFrame_ = nullptr;
-    QHBoxLayout* secondRow_ = nullptr;
-    QHBoxLayout* buttonRow_ = nullptr;
-    std::vector<QPushButton*> commandButtons_;
-    bool buttonsBesidePeriod_ = true;
     bool sumShown_ = false; // the status panel shows the selection sum
 };
 

@@ -11,7 +11,7 @@ namespace orlimet {
 
 FolderChoiceWindow::FolderChoiceWindow(const QString& objectName, const QString& caption,
                                        const QString& folderLabel, const QString& actionText, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+    : FormWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(objectName);
@@ -24,7 +24,7 @@ FolderChoiceWindow::FolderChoiceWindow(const QString& objectName, const QString&
     path_->setEnabled(false);
     path_->setMinimumWidth(320);
     label->setBuddy(path_);
-    path_->setAccessibleName(folderLabel);
+    nameByCaption(path_, folderLabel);
     choose_ = new QPushButton(QStringLiteral("选择路径.."), this);
     choose_->setObjectName(QStringLiteral("Cmd_Choose"));
     action_ = new QPushButton(actionText, this);
@@ -48,6 +48,9 @@ FolderChoiceWindow::FolderChoiceWindow(const QString& objectName, const QString&
     layout->addLayout(buttonRow);
 
     connect(quit_, &QPushButton::clicked, this, &QWidget::close);
+    setDefaultButton(action_);
+    setCancelButton(quit_);
+    choose_->setFocus(); // the path box takes no typing: choosing is the first step
     setFixedSize(sizeHint().expandedTo(QSize(520, 170)));
 }
 
@@ -59,7 +62,7 @@ void FolderChoiceWindow::showEvent(QShowEvent* event)
         const QWidget* owner = parentWidget()->window();
         move(owner->mapToGlobal(owner->rect().center()) - rect().center());
     }
-    QWidget::showEvent(event);
+    FormWindow::showEvent(event);
 }
 
 } // namespace orlimet

@@ -2,14 +2,14 @@
 // The shared face of the export and save-as windows: a folder row in the middle
 // (label, disabled path box, "选择路径..") and the action and "退出" buttons side by
 // side below it at the right, in a fixed-size window without minimise or maximise.
-#include <QWidget>
+#include "app/ui/FormWindow.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace orlimet {
 
-class FolderChoiceWindow : public QWidget {
+class FolderChoiceWindow : public FormWindow {
     Q_OBJECT
 public:
     FolderChoiceWindow(const QString& objectName, const QString& caption, const QString& folderLabel,

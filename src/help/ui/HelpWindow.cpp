@@ -1,16 +1,22 @@
 #include "HelpWindow.h"
 
+#include "app/ui/FormWindow.h"
+#include "app/ui/WindowFront.h"
 #include "common/UiServices.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -72,6 +78,11 @@ HelpWindow::HelpWindow(const HelpLibrary& library, UiServices& ui, QWidget* pare
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
     resize(980, 680);
+    auto* closeAction = new QAction(this);
+    closeAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
 
     buildTree();
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -156,7 +167,47 @@ void HelpWindow::followLink(const QUrl& url)
         target = current_;
     else
         target = QDir::cleanPath(book + QLatin1Char('/') + target);
+    if (const QString suffix = QFileInfo(target).suffix().toLower(); suffix == QLatin1String("png")
+        || suffix == QLatin1String("jpg")) {
+        showPicture(library_.filePath(target));
+        return;
+    }
     openPage(url.hasFragment() ? target + QLatin1Char('#') + url.fragment() : target);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QWidget* HelpWindow::showPicture(const QString& file)
+{
+    const QPixmap picture(file);
+    if (picture.isNull()) {
+        ui_.warning(QStringLiteral("找不到图片“%1”。").arg(QDir::toNativeSeparators(file)));
+        return nullptr;
+    }
+    auto* window = new FormWindow(this, ownedWindowFlags(Qt::WindowMaximizeButtonHint));
+    window->setObjectName(QStringLiteral("help_picture"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(windowTitle());
+    auto* label = new QLabel;
+    label->setPixmap(picture);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(label);
+    scroll->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    const int frame = 2 * scroll->frameWidth();
+    window->resize(picture.size() + QSize(frame, frame));
+    keepOnScreen(window);
+    bringToFront(window);
+    return window;
 }
 
 QStringList HelpWindow::search(const QString& words)

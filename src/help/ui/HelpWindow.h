@@ -40,9 +40,16 @@ public:
     QListWidget* resultList() const { return results_; }
     QLineEdit* searchBox() const { return searchBox_; }
 
+protected:
+    // Esc closes the help, from wherever in it the focus is.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void buildTree();
     void followLink(const QUrl& url);
+    // A window picture at full size, in a window of its own over this one (scrolling
+    // where the screen is smaller).
+    QWidget* showPicture(const QString& file);
     void selectInTree(const QString& page);
 
     const HelpLibrary& library_;

@@ -47,11 +47,11 @@ void startEmpty(QComboBox* box)
 } // namespace
 
 HistoryManagementWindow::HistoryManagementWindow(Session& session, UiServices& ui, QWidget* parent)
-    : FormWindow(parent, Qt::Window), session_(session), ui_(ui)
+    : FormWindow(parent, Qt::Dialog), session_(session), ui_(ui)
 {
     setObjectName(QStringLiteral("Del_history_form"));
     setWindowTitle(QStringLiteral("管理历史数据"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
     auto* title = new QLabel(QStringLiteral("管理历史数据"), this);
@@ -136,6 +136,7 @@ HistoryManagementWindow::HistoryManagementWindow(Session& session, UiServices& u
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setDefaultButton(search);
     setCancelButton(quit);
+    code_->setFocus();
 
     connect(search, &QPushButton::clicked, this, [this] { this->search(); });
     connect(all, &QPushButton::clicked, this, [this] { checkAll(true); });

@@ -36,18 +36,18 @@ QLabel* captionFor(const QString& objectName, const QString& text, QWidget* budd
     auto* l = new QLabel(text, parent);
     l->setObjectName(objectName);
     l->setBuddy(buddy);
-    buddy->setAccessibleName(text.simplified().remove(QChar(0xFF1A)));
+    nameByCaption(buddy, text);
     return l;
 }
 
 } // namespace
 
 HistoryViewerWindow::HistoryViewerWindow(Session& session, UiServices& ui, QWidget* parent)
-    : FormWindow(parent, Qt::Window), session_(session), ui_(ui)
+    : FormWindow(parent, Qt::Dialog), session_(session), ui_(ui)
 {
     setObjectName(QStringLiteral("historyBaobiao_form"));
     setWindowTitle(QStringLiteral("报表历史数据"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
     code_ = valueLabel(QStringLiteral("nsrbm_value"), this, false);

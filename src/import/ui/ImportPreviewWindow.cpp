@@ -1,6 +1,7 @@
 #include "ImportPreviewWindow.h"
 
 #include "app/ui/AppController.h"
+#include "data/Session.h"
 #include "import/ImportController.h"
 #include "workbook/CellAddress.h"
 
@@ -122,7 +123,7 @@ QTreeWidget* sheetList(const SheetImportPlan& s, QWidget* parent)
 } // namespace
 
 ImportPreviewWindow::ImportPreviewWindow(ImportPlan plan, QWidget* parent)
-    : FormWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : FormWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       plan_(std::move(plan))
 {
     setObjectName(QStringLiteral("Form_Import"));
@@ -227,13 +228,14 @@ void ImportPreviewWindow::accept()
     close();
 }
 
-ReportEntryWindow::WindowOpener importOpener(UiServices& ui)
+ReportEntryWindow::WindowOpener importOpener(UiServices& ui, const Settings* settings)
 {
-    return [&ui](ReportEntryContext& entry) -> QWidget* {
+    return [&ui, settings](ReportEntryContext& entry) -> QWidget* {
         auto* entryWindow = dynamic_cast<ReportEntryWindow*>(&entry);
         if (!entryWindow)
             return nullptr;
         ImportController controller(ui, entry.workbook());
+        controller.settings = settings;
         std::optional<ImportPlan> plan = controller.prepare();
         if (!plan)
             return nullptr;
@@ -251,7 +253,7 @@ ReportEntryWindow::WindowOpener importOpener(UiServices& ui)
 
 void installImportWindow(AppController& app)
 {
-    ReportEntryWindow::setWindowOpener(QStringLiteral("Cmd_Import"), importOpener(app.ui()));
+    ReportEntryWindow::setWindowOpener(QStringLiteral("Cmd_Import"), importOpener(app.ui(), &app.session().settings()));
 }
 
 } // namespace orlimet

@@ -14,6 +14,7 @@ class QTabWidget;
 namespace orlimet {
 
 class AppController;
+class Settings;
 
 class ImportPreviewWindow : public FormWindow {
     Q_OBJECT
@@ -47,7 +48,7 @@ private:
 };
 
 // What the "导入Excel报表" button opens: the file and sheet choice, then the preview.
-ReportEntryWindow::WindowOpener importOpener(UiServices& ui);
+ReportEntryWindow::WindowOpener importOpener(UiServices& ui, const Settings* settings = nullptr);
 void installImportWindow(AppController& app);
 
 } // namespace orlimet

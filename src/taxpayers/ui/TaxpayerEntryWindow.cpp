@@ -71,6 +71,8 @@ TaxpayerEntryWindow::TaxpayerEntryWindow(Session& session, UiServices& ui, QWidg
     connect(industry_, &QComboBox::currentIndexChanged, this, [this] { industryChosen(); });
     industry_->setCurrentIndex(-1);
     industry_->setCurrentIndex(0);
+    setDefaultButton(saveButton);
+    code_->setFocus();
     fixFrameAndCenter(this);
 }
 

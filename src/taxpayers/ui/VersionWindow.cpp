@@ -10,6 +10,7 @@
 #include "app/ui/MainForm.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"
+#include "entry/ui/ReportEntryWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -47,7 +48,7 @@ void addRow(QGridLayout* grid, int row, const QString& text, QWidget* field)
 } // namespace
 
 VersionWindow::VersionWindow(Session& session, UiServices& ui, QWidget* parent)
-    : QWidget(parent, Qt::MSWindowsFixedSizeDialogHint), session_(session), ui_(ui)
+    : FormWindow(parent, Qt::MSWindowsFixedSizeDialogHint), session_(session), ui_(ui)
 {
     setObjectName(QStringLiteral("version_choose_form"));
     setWindowTitle(QStringLiteral("报表版本选择窗口"));
@@ -94,6 +95,11 @@ VersionWindow::VersionWindow(Session& session, UiServices& ui, QWidget* parent)
     connect(industry_, &QComboBox::currentIndexChanged, this, [this] { industryChosen(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(quitButton, &QPushButton::clicked, this, [this] { closeWindow(); });
+    saveButton->setAutoDefault(false);
+    quitButton->setAutoDefault(false);
+    setDefaultButton(saveButton);
+    setCancelButton(quitButton);
+    industry_->setFocus();
 }
 
 void VersionWindow::load()
@@ -121,6 +127,13 @@ void VersionWindow::setTaxpayer(const QString& code, const QString& name)
 {
     code_->setText(code);
     name_->setText(name);
+    // The person sees what the taxpayer has now before changing it.
+    runCommand(ui_, [&] {
+        const VersionChoice now = currentVersionChoice(session_, code);
+        if (const int i = industry_->findText(now.industryName); i >= 0 && !now.industryName.isEmpty())
+            industry_->setCurrentIndex(i);
+        version_->setCurrentIndex(now.versionLabel.isEmpty() ? -1 : version_->findText(now.versionLabel));
+    });
 }
 
 void VersionWindow::industryChosen()
@@ -173,8 +186,26 @@ void installVersionWindow(AppController& app)
         window->restartReportEntry = [mainForm] {
             if (!mainForm)
                 return;
+            // The new window goes on where the person was: the same taxpayer, year and
+            // period, loaded as if chosen (a stored period in the version it was saved in).
+            QString code, year, period;
+            if (auto* old = dynamic_cast<ReportEntryContext*>(mainForm->reportEntryWindow(false))) {
+                code = old->taxpayerCode();
+                year = old->yearText();
+                period = old->periodText();
+            }
             mainForm->closeReportEntryWindow();
             mainForm->showReportEntryWindow();
+            auto* entry = dynamic_cast<ReportEntryWindow*>(mainForm->reportEntryWindow(false));
+            if (!entry)
+                return;
+            if (!code.isEmpty() && code != entry->taxpayerCode())
+                entry->selectTaxpayer(code);
+            if (year.isEmpty() && period.isEmpty())
+                return;
+            entry->setYearText(year);
+            entry->setPeriodText(period);
+            entry->controller().choosePeriod();
         };
         window->load();
         main.addFixedChild(window);

@@ -1,7 +1,7 @@
 #pragma once
 // The report version setting window version_choose_form: industry and version of the
 // taxpayer shown in the report entry window; saving restarts the report entry window.
-#include <QWidget>
+#include "app/ui/FormWindow.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ class AppController;
 class Session;
 class UiServices;
 
-class VersionWindow : public QWidget {
+class VersionWindow : public FormWindow {
 public:
     VersionWindow(Session& session, UiServices& ui, QWidget* parent = nullptr);
 

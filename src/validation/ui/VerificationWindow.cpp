@@ -1,7 +1,9 @@
 #include "VerificationWindow.h"
 
 #include "app/ui/AppController.h"
+#include "app/ui/WindowFront.h"
 #include "entry/ui/ReportEntryWindow.h"
+#include "validation/ValidateModel.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -35,7 +37,7 @@ QLabel* label(const QString& objectName, const QString& text, QWidget* buddy, QW
     l->setObjectName(objectName);
     if (buddy) {
         l->setBuddy(buddy);
-        buddy->setAccessibleName(text);
+        nameByCaption(buddy, text);
     }
     return l;
 }
@@ -64,7 +66,7 @@ void VerificationWindow::BoxText::setText(const QString& text)
 }
 
 VerificationWindow::VerificationWindow(Session& session, UiServices& ui, ReportEntryContext& entry, QWidget* parent)
-    : QWidget(parent, Qt::Window), controller_(session, ui, entry, forcedText_, advisoryText_)
+    : FormWindow(parent, ownedWindowFlags(Qt::WindowMaximizeButtonHint)), controller_(session, ui, entry, forcedText_, advisoryText_)
 {
     setObjectName(QStringLiteral("Form_Export"));
     setWindowTitle(QStringLiteral("数据验证"));
@@ -110,6 +112,12 @@ void VerificationWindow::build()
     advisoryText_.edit = messageBox(QStringLiteral("text_warning_mes"), QStringLiteral("blue"), this);
     for (QPlainTextEdit* box : {forcedText_.edit, advisoryText_.edit})
         box->viewport()->installEventFilter(this);
+    // Red is for what must be put right; the line saying all passed is no error.
+    connect(forcedText_.edit, &QPlainTextEdit::textChanged, this, [this] {
+        const bool passed = forcedText_.edit->toPlainText().trimmed() == ValidateModel::allPassedText();
+        forcedText_.edit->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { color: %1; }").arg(passed ? QStringLiteral("#006400") : QStringLiteral("red")));
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(codeRow);
@@ -129,6 +137,7 @@ void VerificationWindow::build()
             [this] { verify(VerificationController::Trigger::DoubleClick); });
     connect(exportButton, &QPushButton::clicked, this, [this] { controller_.exportMessages(); });
     connect(quitButton, &QPushButton::clicked, this, &QWidget::close);
+    setCancelButton(quitButton);
 }
 
 void VerificationWindow::load()
@@ -156,7 +165,7 @@ bool VerificationWindow::eventFilter(QObject* watched, QEvent* event)
             controller_.showMessageCell(box->cursorForPosition(pos).block().text());
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return FormWindow::eventFilter(watched, event);
 }
 
 void installVerificationWindow(AppController& app)

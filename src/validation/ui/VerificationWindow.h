@@ -6,7 +6,7 @@
 // box and engine); load() registers the engines either way.
 #include "validation/VerificationController.h"
 
-#include <QWidget>
+#include "app/ui/FormWindow.h"
 
 class QLabel;
 class QListWidget;
@@ -19,7 +19,7 @@ class ReportEntryContext;
 class Session;
 class UiServices;
 
-class VerificationWindow : public QWidget {
+class VerificationWindow : public FormWindow {
     Q_OBJECT
 public:
     VerificationWindow(Session& session, UiServices& ui, ReportEntryContext& entry, QWidget* parent = nullptr);

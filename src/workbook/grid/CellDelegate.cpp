@@ -271,10 +271,10 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event)
             view_->moveCursorBy(shift ? -1 : 1, 0);
             return true;
         case Qt::Key_Tab:
-            view_->moveCursorBy(0, 1);
+            view_->moveToInputCell(!shift);
             return true;
         case Qt::Key_Backtab:
-            view_->moveCursorBy(0, -1);
+            view_->moveToInputCell(false);
             return true;
         case Qt::Key_Up:
         case Qt::Key_Down:

@@ -30,7 +30,8 @@ GridView::GridView(SheetModel* model, QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
-    setTabKeyNavigation(false);
+    // Tab and Shift+Tab move between cells (keyPressEvent), never out of the grid.
+    setTabKeyNavigation(true);
     setCornerButtonEnabled(true);
     setWordWrap(false);
     horizontalHeader()->setMinimumSectionSize(1);
@@ -218,6 +219,37 @@ void GridView::moveCursorBy(int rows, int cols)
     }
 }
 
+void GridView::moveToInputCell(bool forward)
+{
+    Workbook& wb = model_->workbook();
+    if (!wb.isValidSheet(model_->sheetNumber()) || !wb.sheet(model_->sheetNumber()).isProtected) {
+        moveCursorBy(0, forward ? 1 : -1);
+        return;
+    }
+    commitOpenEdit();
+    const int rows = model_->rowCount();
+    const int cols = model_->columnCount();
+    if (rows <= 0 || cols <= 0)
+        return;
+    const QModelIndex from = currentIndex();
+    const int total = rows * cols;
+    const int start = from.isValid() ? from.row() * cols + from.column() : (forward ? -1 : total);
+    for (int step = 1; step <= total; ++step) {
+        const int at = ((start + (forward ? step : -step)) % total + total) % total;
+        const QModelIndex next = model_->index(at / cols, at % cols);
+        if (isRowHidden(next.row()) || isColumnHidden(next.column()) || !(model_->flags(next) & Qt::ItemIsEditable))
+            continue;
+        // The covered cells of a merged area are not places of their own: the area is
+        // found again at its first cell.
+        if ((rowSpan(next.row(), next.column()) > 1 || columnSpan(next.row(), next.column()) > 1)
+            && indexAt(visualRect(next).center()) != next)
+            continue;
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+        scrollTo(next);
+        return;
+    }
+}
+
 bool GridView::mayEdit(const QModelIndex& index)
 {
     if (!index.isValid())
@@ -325,11 +357,11 @@ void GridView::actOnKey(QKeyEvent* event)
         event->accept();
         return;
     case Qt::Key_Tab:
-        moveCursorBy(0, 1);
+        moveToInputCell(!(mods & Qt::ShiftModifier));
         event->accept();
         return;
     case Qt::Key_Backtab:
-        moveCursorBy(0, -1);
+        moveToInputCell(false);
         event->accept();
         return;
     case Qt::Key_F2:

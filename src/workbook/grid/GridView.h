@@ -45,6 +45,9 @@ public:
     bool typingEdit() const { return typingEdit_; }
     // Finishes the open edit (if any), keeping what was typed, and moves the cursor.
     void moveCursorBy(int rows, int cols);
+    // Tab and Shift+Tab: on a protected sheet the next (previous) input cell in reading
+    // order, round to the first (last) one; elsewhere one cell right (left).
+    void moveToInputCell(bool forward);
     // Finishes the open edit (if any), keeping what was typed.
     void commitOpenEdit();
     // Closes the open edit (if any) without entering it.
