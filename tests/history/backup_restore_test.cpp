@@ -5,6 +5,7 @@
 #include "TestProgramFolder.h"
 
 #include "app/DataFileBackup.h"
+#include "app/ui/RegularFilesOnly.h"
 #include "data/DataFileCheck.h"
 #include "data/Database.h"
 #include "data/DataFileBuilder.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -249,4 +253,31 @@ TEST_F(BackupRestoreTest, ARestoreThatCannotWriteBesideTheLiveFileLeavesItAlone)
     EXPECT_TRUE(ui.texts().at(1).startsWith(BackupTexts::restoreFailed()));
     EXPECT_EQ(bytesOf(folder.dataFilePath()), before);
     EXPECT_EQ(taxpayers().size(), 2);
+}
+
+// The open-file dialog lists folders and regular files only, so a pipe named like a data
+// file is never offered.
+TEST(RegularFilesOnly, TheFileListHidesPipes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile(dir.filePath("data.mdb")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("备份"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.mdb")).constData(), 0600), 0);
+
+    QFileSystemModel files;
+    files.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    const QModelIndex root = files.setRootPath(dir.path());
+    RegularFilesOnly shown;
+    shown.setSourceModel(&files);
+    for (int i = 0; i < 200 && files.rowCount(root) < 3; ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(files.rowCount(root), 3);
+
+    QStringList names;
+    const QModelIndex shownRoot = shown.mapFromSource(root);
+    for (int r = 0; r < shown.rowCount(shownRoot); ++r)
+        names << shown.index(r, 0, shownRoot).data().toString();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"data.mdb", "备份"}));
 }

@@ -1,5 +1,7 @@
 #include "QtUiServices.h"
 
+#include "RegularFilesOnly.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -84,7 +86,15 @@ UiServices::Answer QtUiServices::question(const QString& text, const QString& ca
 
 QString QtUiServices::openFile(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+    QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Qt's own dialog, because a system dialog would list what the filter below hides.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new RegularFilesOnly(&dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 QString QtUiServices::pickFolder(const QString& caption, const QString& folder)
