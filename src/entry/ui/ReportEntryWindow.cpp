@@ -300,7 +300,9 @@ QMenuBar* ReportEntryWindow::buildMenu(const std::vector<std::pair<QPushButton*,
     bar->setNativeMenuBar(false);
     QMenu* menu = bar->addMenu(QStringLiteral("报表(&R)"));
     menu->setObjectName(QStringLiteral("menu_report"));
-    for (const auto& [button, keys] : commands) {
+    for (const auto& command : commands) {
+        QPushButton* button = command.first; // a named variable: lambdas cannot capture bindings in C++17
+        const QKeySequence& keys = command.second;
         if (!button) {
             menu->addSeparator();
             continue;
