@@ -86,10 +86,7 @@ protected:
 
 TEST_F(EntryWindowTest, WholeDayOfReporting)
 {
-    app.showLogin();
-    child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
-    child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
-    child<QPushButton>(app.loginWindow(), "b_login")->click();
+    signIn(app);
     ASSERT_NE(entry(), nullptr);
     ReportEntryWindow& w = *entry();
     F1Book& grid = w.grid();
@@ -296,10 +293,7 @@ void expectInFront(MainForm* main, QWidget* window)
 
 TEST_F(EntryWindowTest, ChildWindowsOpenInFrontOfTheMaximizedEntryWindow)
 {
-    app.showLogin();
-    child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
-    child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
-    child<QPushButton>(app.loginWindow(), "b_login")->click();
+    signIn(app);
     MainForm* main = app.mainForm();
     ASSERT_NE(main, nullptr);
     ASSERT_NE(entry(), nullptr);
@@ -336,10 +330,7 @@ TEST_F(EntryWindowTest, ChildWindowsOpenInFrontOfTheMaximizedEntryWindow)
 
 TEST_F(EntryWindowTest, OpeningAndClosingTheTaxpayerWindowsKeepsTheIndustryOfTheTaxpayerInHand)
 {
-    app.showLogin();
-    child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
-    child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
-    child<QPushButton>(app.loginWindow(), "b_login")->click();
+    signIn(app);
     MainForm* main = app.mainForm();
     ASSERT_NE(main, nullptr);
     ASSERT_NE(entry(), nullptr);
@@ -374,10 +365,7 @@ TEST_F(EntryWindowTest, OpeningAndClosingTheTaxpayerWindowsKeepsTheIndustryOfThe
 
 TEST_F(EntryWindowTest, UnbuiltWindowsAndLockedCellsAnswerInWords)
 {
-    app.showLogin();
-    child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
-    child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
-    child<QPushButton>(app.loginWindow(), "b_login")->click();
+    signIn(app);
     ASSERT_NE(entry(), nullptr);
     F1Book& grid = entry()->grid();
 
@@ -398,10 +386,7 @@ TEST_F(EntryWindowTest, UnbuiltWindowsAndLockedCellsAnswerInWords)
 
 TEST_F(EntryWindowTest, AStoredPeriodShowsEverySheetFromTheTopAtItsFirstInputCell)
 {
-    app.showLogin();
-    child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
-    child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
-    child<QPushButton>(app.loginWindow(), "b_login")->click();
+    signIn(app);
     ASSERT_NE(entry(), nullptr);
     app.mainForm()->resize(1280, 800);
     app.mainForm()->show();
