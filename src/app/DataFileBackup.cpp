@@ -130,7 +130,6 @@ bool DataFileBackup::restore(const QString& chosenPath)
         return false;
 
     // A pipe or device named *.mdb would block the copy or never end it.
-    const QFileInfo chosen(chosenPath);
     if (chosen.exists() && !chosen.isFile()) {
         ui_.message(BackupTexts::notADataFile() + QLatin1Char('\n') + QStringLiteral("所选的不是普通文件"));
         return false;
