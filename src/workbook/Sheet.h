@@ -95,6 +95,8 @@ public:
     int currentRow = 1;
     int currentColumn = 1;
     bool showGridLines = true;
+    // Top rows kept in view while the rest scrolls (the file's frozen pane); display only.
+    int frozenRows = 0;
 
 private:
     QString name_;

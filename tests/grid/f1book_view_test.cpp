@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -230,4 +231,51 @@ TEST_F(GridTest, ViewOptionsSwitchHeadingsEditBarGridLinesAndFormulas)
     EXPECT_EQ(book.view()->model()->index(3, 1).data().toString(), QStringLiteral("=B2+B3"));
     book.ActiveSheet(2);
     EXPECT_EQ(book.AccentColor(), QColor(0, 255, 255));
+}
+
+// The balance sheet as delivered: its title, unit and column captions (行次, 期末余额)
+// stay at the top while the body scrolls under them, and still take clicks and Tab.
+TEST_F(GridTest, FrozenHeadingRowsStayInViewWhileTheBodyScrolls)
+{
+    ASSERT_TRUE(book.LoadWorkbook(QStringLiteral(ORLIMET_TEMPLATE_DIR "/report2007_1.xlsx"))) << book.LastError().toStdString();
+    book.ActiveSheet(2);
+    QApplication::processEvents(); // the scroll bars of the wide sheet
+    ASSERT_EQ(book.SheetName(2), QStringLiteral("资产负债表"));
+    GridView* v = book.view();
+    ASSERT_EQ(v->frozenRowCount(), 3);
+    EXPECT_EQ(v->frozenBandHeight(), 0) << "at the top nothing passes under the headings";
+    const QModelIndex caption = v->model()->index(2, 1); // B3 行次
+    ASSERT_EQ(book.CellText(3, 2), QStringLiteral("行次"));
+    const QRect unscrolled = v->visualRect(caption);
+
+    // The last line of the statement, at the bottom of the view.
+    const int lastRow = 36;
+    book.SetCurrentCell(lastRow, 3);
+    QApplication::processEvents();
+    ASSERT_GT(v->verticalScrollBar()->value(), 0) << "the window must be too short for the whole sheet";
+    const int band = v->frozenBandHeight();
+    ASSERT_GT(band, 0);
+    EXPECT_EQ(v->visualRect(caption), unscrolled) << "the caption row is drawn where it was";
+    EXPECT_EQ(band, unscrolled.bottom() + 1);
+    EXPECT_EQ(v->indexAt(unscrolled.center()), caption);
+    EXPECT_LE(v->rowTop(lastRow - 1) + v->rowHeight(lastRow - 1), v->viewport()->height());
+
+    // Far down the sheet too (its control rows lie below the statement).
+    v->verticalScrollBar()->setValue(v->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(v->visualRect(caption), unscrolled);
+
+    // A click on a heading picks the heading, not the row scrolled under it.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, v->visualRect(v->model()->index(2, 2)).center());
+    EXPECT_EQ(book.SelectionText(), QStringLiteral("$C$3"));
+    EXPECT_EQ(v->visualRect(caption), unscrolled) << "clicking a heading does not scroll";
+
+    // Moving to a body row scrolled under the headings brings it out below them.
+    book.SetCurrentCell(lastRow, 3);
+    for (int i = 0; i < 12; ++i)
+        key(Qt::Key_Backtab);
+    const QModelIndex cursor = v->currentIndex();
+    ASSERT_GT(cursor.row(), 2);
+    EXPECT_GE(v->visualRect(cursor).top(), v->frozenBandHeight());
+    EXPECT_EQ(v->indexAt(v->visualRect(cursor).center()), cursor);
 }

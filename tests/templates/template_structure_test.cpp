@@ -236,6 +236,24 @@ TEST_P(DeliveredTemplateTest, EveryStatementTotalIsRuledInItsOwnRow)
 
 INSTANTIATE_TEST_SUITE_P(All, DeliveredTemplateTest, ::testing::ValuesIn(templatesAndCalcCopies()), nameOf);
 
+// The statements keep their title, unit and column captions (行次, the amount columns)
+// in view while the body scrolls. (The Calc-saved copies are converted headless, which
+// writes no view settings.)
+TEST(DeliveredTemplates, StatementHeadingsAreFrozen)
+{
+    for (const auto& t : deliveredTemplates()) {
+        Workbook wb;
+        ASSERT_TRUE(readXlsx(templatePath(t), wb, nullptr));
+        ASSERT_EQ(wb.sheetCount(), 5);
+        EXPECT_EQ(wb.sheet(1).frozenRows, 0) << "the basic information is one short form";
+        for (int s = 2; s <= wb.sheetCount(); ++s) {
+            const std::string where = t.file.toStdString() + " " + wb.sheet(s).name().toStdString();
+            EXPECT_EQ(wb.sheet(s).frozenRows, 3) << where;
+            EXPECT_EQ(storedText(wb, s, 3, 2), QStringLiteral("行次")) << where << ": the last frozen row holds the captions";
+        }
+    }
+}
+
 // Every previous-period mode is exercised by some delivered sheet.
 TEST(DeliveredTemplates, UseEveryPreviousPeriodMode)
 {

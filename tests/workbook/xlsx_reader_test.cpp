@@ -417,3 +417,37 @@ TEST(XlsxReader, ASharedStringThatPointsNowhereIsAnErrorNamingSheetAndCell)
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << c.name << ": " << error.toStdString();
     }
 }
+
+// Frozen rows come from a frozen pane only: a plain split measures twips and scrolls.
+TEST(XlsxReader, ReadsTheFrozenRowsOfAFrozenPane)
+{
+    struct Case {
+        const char* name;
+        QByteArray view;
+        int frozenRows;
+    };
+    const std::vector<Case> cases = {
+        {"no pane", "<sheetView workbookViewId=\"0\"/>", 0},
+        {"three rows frozen",
+         "<sheetView workbookViewId=\"0\"><pane ySplit=\"3\" topLeftCell=\"A4\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+         "<selection pane=\"bottomLeft\" activeCell=\"C5\" sqref=\"C5\"/></sheetView>",
+         3},
+        {"rows and columns frozen, as Calc may write it",
+         "<sheetView><pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozenSplit\"/></sheetView>",
+         2},
+        {"only columns frozen", "<sheetView><pane xSplit=\"2\" topLeftCell=\"C1\" activePane=\"topRight\" state=\"frozen\"/></sheetView>", 0},
+        {"a split that is not frozen", "<sheetView><pane ySplit=\"2400\" topLeftCell=\"A9\" activePane=\"bottomLeft\"/></sheetView>", 0},
+        {"a split said to be one", "<sheetView><pane ySplit=\"600\" state=\"split\"/></sheetView>", 0},
+        {"no number of rows", "<sheetView><pane ySplit=\"abc\" state=\"frozen\"/></sheetView>", 0},
+        {"rows past the sheet", "<sheetView><pane ySplit=\"1e300\" state=\"frozen\"/></sheetView>", 1048576},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = packageWith(dir, "pane.xlsx", sheetOf("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+                                                                   "<sheetViews>" + c.view + "</sheetViews>"));
+        Workbook wb;
+        QString error;
+        ASSERT_TRUE(readXlsx(path, wb, &error)) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(wb.sheet(1).frozenRows, c.frozenRows) << c.name;
+    }
+}

@@ -145,6 +145,7 @@ void layoutReport(SheetWork& w)
     o.name = s.name;
     o.widths = s.widths;
     o.landscape = s.landscape;
+    o.frozenRows = s.frozenRows;
     const int lastCol = s.lastColumn();
     if (!s.title.empty()) {
         o.cells[{1, 1}] = textCell(Role::Title, s.title);

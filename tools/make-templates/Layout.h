@@ -43,6 +43,7 @@ struct OutSheet {
     int printLastRow = 1;
     int printLastColumn = 1;
     bool landscape = false;
+    int frozenRows = 0;
 };
 
 struct OutBook {

@@ -60,6 +60,7 @@ struct SheetSource {
     std::vector<CellRect> ranges;    // input ranges
     double rowHeight = 18;           // report body rows, in points
     bool landscape = false;
+    int frozenRows = 0;              // top rows kept in view while scrolling
     int lastColumn() const;
 };
 

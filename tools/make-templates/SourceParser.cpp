@@ -229,6 +229,7 @@ SheetSource parseSheetFile(const std::string& path)
     // Explicit "row N" jumps; rows are numbered once the body start is known.
     std::vector<std::vector<int>> jumps;
     int pendingJump = 0;
+    std::string freezeWhere;
     for (const Line& l : readLines(path)) {
         const auto kind = rowKinds().find(l.keyword);
         if (kind != rowKinds().end()) {
@@ -262,6 +263,11 @@ SheetSource parseSheetFile(const std::string& path)
             }
         } else if (l.keyword == "row-height") {
             s.rowHeight = toInt(l.rest, l.where);
+        } else if (l.keyword == "freeze") {
+            s.frozenRows = toInt(l.rest, l.where);
+            freezeWhere = l.where;
+            if (s.frozenRows < 1)
+                throw SourceError(l.where + ": freeze keeps at least one row in view");
         } else if (l.keyword == "landscape") {
             s.landscape = true;
         } else if (l.keyword == "mode") {
@@ -293,6 +299,10 @@ SheetSource parseSheetFile(const std::string& path)
     }
     if (s.name.empty())
         throw SourceError(path + ": the sheet needs a 'name'");
+    // Frozen rows are the headings: a body row kept in view would never scroll away.
+    if (s.frozenRows >= s.bodyRow)
+        throw SourceError(freezeWhere + ": freeze " + std::to_string(s.frozenRows)
+                          + " reaches into the report body, which starts in row " + std::to_string(s.bodyRow));
     for (size_t b = 0; b < s.blocks.size(); ++b) {
         int row = s.bodyRow;
         for (size_t i = 0; i < s.blocks[b].rows.size(); ++i) {

@@ -181,6 +181,8 @@ void writeSheet(lxw_workbook* wb, Formats& formats, const OutSheet& s)
             check(worksheet_write_blank(ws, row, col, f), at);
     }
 
+    if (s.frozenRows > 0)
+        worksheet_freeze_panes(ws, static_cast<lxw_row_t>(s.frozenRows), 0);
     worksheet_set_paper(ws, 9); // A4
     if (s.landscape)
         worksheet_set_landscape(ws);

@@ -93,13 +93,16 @@ void DropDownLayer::place()
         }
         const int x = view_->columnViewportPosition(firstCol);
         const int right = view_->columnViewportPosition(lastCol) + view_->columnWidth(lastCol);
-        const int y = view_->rowViewportPosition(row);
+        const int y = view_->rowTop(row);
         const int h = view_->rowHeight(row);
         QFont f = combo->font();
         f.setPixelSize(std::max(6, std::min(fontPixels(10.5, view_->zoomPercent()), h - 4)));
         combo->setFont(f);
         const QRect inViewport(x, y, std::max(1, right - x), h);
-        const QRect shownPart = inViewport.intersected(view_->viewport()->rect());
+        QRect area = view_->viewport()->rect();
+        if (!view_->isFrozenRowShown(row))
+            area.setTop(view_->frozenBandHeight()); // scrolled rows pass under the headings
+        const QRect shownPart = inViewport.intersected(area);
         if (shownPart.isEmpty()) {
             combo->hide();
             continue;

@@ -2,6 +2,7 @@
 
 #include "../Workbook.h"
 #include "CellDelegate.h"
+#include "FrozenRowsHeader.h"
 #include "GridMetrics.h"
 #include "KeyCodes.h"
 #include "SheetModel.h"
@@ -11,17 +12,20 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <set>
 
 namespace orlimet {
 
 GridView::GridView(SheetModel* model, QWidget* parent)
     : QTableView(parent), model_(model), accent_(0, 120, 215)
 {
+    setVerticalHeader(new FrozenRowsHeader(this));
     setModel(model_);
     delegate_ = new CellDelegate(this);
     setItemDelegate(delegate_);
@@ -55,6 +59,7 @@ void GridView::applySheetLayout(int zoomPercent)
     zoom_ = clampZoom(zoomPercent);
     delegate_->clearCaches();
     clearSpans();
+    frozenRows_ = 0;
     const Workbook& wb = model_->workbook();
     const int sheetNo = model_->sheetNumber();
     if (!wb.isValidSheet(sheetNo)) {
@@ -62,6 +67,7 @@ void GridView::applySheetLayout(int zoomPercent)
         return;
     }
     const Sheet& s = wb.sheet(sheetNo);
+    frozenRows_ = std::max(0, s.frozenRows);
     QHeaderView* hh = horizontalHeader();
     QHeaderView* vh = verticalHeader();
 
@@ -104,6 +110,139 @@ void GridView::applySheetLayout(int zoomPercent)
             setSpan(m.top - 1, m.left - 1, m.bottom - m.top + 1, m.right - m.left + 1);
     viewport()->update();
     emit layoutChanged();
+}
+
+int GridView::frozenRowCount() const { return std::min(frozenRows_, model_->rowCount()); }
+
+int GridView::frozenBandHeight() const
+{
+    const int rows = frozenRowCount();
+    if (rows <= 0 || verticalOffset() <= 0)
+        return 0;
+    // Headings that would fill half the view leave too little of the body to scroll.
+    const int most = viewport()->height() / 2;
+    int height = 0;
+    for (int r = 0; r < rows && height <= most; ++r)
+        height += rowHeight(r); // 0 for a hidden row
+    return height <= most ? height : 0;
+}
+
+int GridView::rowTop(int row) const
+{
+    return rowViewportPosition(row) + (isFrozenRowShown(row) ? verticalOffset() : 0);
+}
+
+QRect GridView::visualRect(const QModelIndex& index) const
+{
+    QRect r = QTableView::visualRect(index);
+    const int band = frozenBandHeight();
+    if (band > 0 && index.isValid() && index.row() < frozenRowCount()) {
+        r.translate(0, verticalOffset());
+        r.setBottom(std::min(r.bottom(), band - 1));
+    }
+    return r;
+}
+
+QModelIndex GridView::indexAt(const QPoint& point) const
+{
+    const int band = frozenBandHeight();
+    if (band <= 0 || point.y() < 0 || point.y() >= band)
+        return QTableView::indexAt(point);
+    // The header answers for scrolled positions; the frozen rows lie unscrolled.
+    const int row = verticalHeader()->logicalIndexAt(point.y() - verticalOffset());
+    const int col = columnAt(point.x());
+    if (row < 0 || col < 0)
+        return {};
+    const Workbook& wb = model_->workbook();
+    if (wb.isValidSheet(model_->sheetNumber()))
+        if (const CellRange* m = wb.sheet(model_->sheetNumber()).mergeAt(row + 1, col + 1))
+            return model_->index(m->top - 1, m->left - 1);
+    return model_->index(row, col);
+}
+
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (frozenRows_ <= 0 || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    if (index.row() < frozenRowCount()) {
+        // Always in view: only the columns may have to scroll.
+        const int value = bar->value();
+        QTableView::scrollTo(index, hint);
+        bar->setValue(value);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
+    // A row under the frozen headings is not in view: bring it just below them.
+    while (bar->value() > bar->minimum() && rowViewportPosition(index.row()) < frozenBandHeight()) {
+        const int hidden = frozenBandHeight() - rowViewportPosition(index.row());
+        bar->setValue(bar->value() - (verticalScrollMode() == ScrollPerItem ? 1 : hidden));
+    }
+}
+
+void GridView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const int band = frozenBandHeight();
+    if (band > 0)
+        paintFrozenRows(band);
+}
+
+// The frozen rows over the scrolled ones, as the table would paint them unscrolled.
+void GridView::paintFrozenRows(int band)
+{
+    QPainter painter(viewport());
+    const QRect area(0, 0, viewport()->width(), band);
+    painter.setClipRect(area);
+    painter.fillRect(area, Qt::white);
+    const Workbook& wb = model_->workbook();
+    const Sheet* sheet = wb.isValidSheet(model_->sheetNumber()) ? &wb.sheet(model_->sheetNumber()) : nullptr;
+    const int firstCol = std::max(0, columnAt(0));
+    int lastCol = columnAt(viewport()->width() - 1);
+    if (lastCol < 0)
+        lastCol = model_->columnCount() - 1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State plain = option.state & ~QStyle::State_Selected;
+    std::set<std::pair<int, int>> mergesDone;
+    for (int r = 0; r < frozenRowCount(); ++r) {
+        if (isRowHidden(r))
+            continue;
+        for (int c = firstCol; c <= lastCol; ++c) {
+            if (isColumnHidden(c))
+                continue;
+            QModelIndex index = model_->index(r, c);
+            if (const CellRange* m = sheet && !sheet->merges.empty() ? sheet->mergeAt(r + 1, c + 1) : nullptr) {
+                if (!mergesDone.insert({m->top, m->left}).second)
+                    continue;
+                index = model_->index(m->top - 1, m->left - 1);
+            }
+            option.rect = visualRect(index);
+            option.state = plain;
+            if (selectionModel()->isSelected(index))
+                option.state |= QStyle::State_Selected;
+            itemDelegate()->paint(&painter, option, index);
+        }
+    }
+    // Where the scrolled rows pass under the headings.
+    painter.setClipping(false);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawLine(0, band - 1, viewport()->width(), band - 1);
+}
+
+QRegion GridView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region = QTableView::visualRegionForSelection(selection);
+    const int band = frozenBandHeight();
+    if (band > 0)
+        for (const QItemSelectionRange& range : selection)
+            if (range.top() < frozenRowCount()) {
+                region += QRect(0, 0, viewport()->width(), band);
+                break;
+            }
+    return region;
 }
 
 void GridView::setShowGridLines(bool on)
@@ -241,8 +380,8 @@ void GridView::moveToInputCell(bool forward)
             continue;
         // The covered cells of a merged area are not places of their own: the area is
         // found again at its first cell.
-        if ((rowSpan(next.row(), next.column()) > 1 || columnSpan(next.row(), next.column()) > 1)
-            && indexAt(visualRect(next).center()) != next)
+        const CellRange* merge = wb.sheet(model_->sheetNumber()).mergeAt(next.row() + 1, next.column() + 1);
+        if (merge && (merge->top != next.row() + 1 || merge->left != next.column() + 1))
             continue;
         selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
         scrollTo(next);
@@ -444,6 +583,16 @@ void GridView::mouseReleaseEvent(QMouseEvent* event)
 
 bool GridView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched == verticalHeader()->viewport()) {
+        const int y = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+        if (y < frozenBandHeight()) {
+            // The number of a frozen row, drawn over a scrolled one the header would pick.
+            const int row = verticalHeader()->logicalIndexAt(y - verticalOffset());
+            if (row >= 0)
+                selectRow(row);
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease
         && (watched == horizontalHeader()->viewport() || watched == verticalHeader()->viewport())) {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -506,6 +655,13 @@ void GridView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFla
 void GridView::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    if (frozenRows_ > 0 && dy != 0) {
+        // The viewport moved its pixels, the drawn headings among them.
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+        if (state() == EditingState)
+            updateEditorGeometries();
+    }
     emit layoutChanged();
 }
 

@@ -33,6 +33,20 @@ public:
     QColor accentColor() const { return accent_; }
     void setAccentColor(const QColor& c);
 
+    // The sheet's frozen heading rows (from its frozen pane): drawn over the top of the
+    // view while the rest scrolls under them.
+    int frozenRowCount() const;
+    // Height of the frozen rows while they are kept in view over scrolled rows; 0 at the
+    // top of the sheet, without frozen rows, and when they would fill half the view.
+    int frozenBandHeight() const;
+    // Top of a row in the viewport, where it is drawn (frozen rows included).
+    int rowTop(int row) const;
+    bool isFrozenRowShown(int row) const { return row < frozenRowCount() && frozenBandHeight() > 0; }
+
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
     // Scrolls so that this cell (0-based column x, row y) is the top-left one in view.
     void scrollToOrigin(const QPoint& origin);
     // Moves the cursor to a sheet cell (1-based), selecting it alone.
@@ -70,6 +84,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
     void updateGeometries() override;
 
 private:
@@ -78,6 +94,7 @@ private:
     // False, with a beep and editRefused, for a locked cell.
     bool mayEdit(const QModelIndex& index);
     void clearSelectedCells();
+    void paintFrozenRows(int band);
 
     SheetModel* model_;
     CellDelegate* delegate_;
@@ -87,6 +104,7 @@ private:
     std::vector<CellRange> drawnAreas_;
     bool drawing_ = false;
     int zoom_ = 100;
+    int frozenRows_ = 0;
     bool gridLines_ = true;
     bool typingEdit_ = false;
     QColor accent_;

@@ -185,6 +185,15 @@ bool readWorksheet(const QByteArray& xml, Sheet& sheet, const SheetReadContext& 
             sheet.zoomPercent = zoom >= 10 && zoom <= 400 ? zoom : 100;
         }
         sheet.showGridLines = boolAttr(view, "showGridLines", true);
+        // Only a frozen pane counts rows in ySplit; a plain split measures twips and
+        // scrolls both parts, so it keeps nothing in view.
+        if (pugi::xml_node pane = child(view, "pane")) {
+            const char* state = attr(pane, "state").value();
+            const double rows = attr(pane, "ySplit").as_double(0);
+            if ((std::strcmp(state, "frozen") == 0 || std::strcmp(state, "frozenSplit") == 0)
+                && std::isfinite(rows) && rows >= 1)
+                sheet.frozenRows = static_cast<int>(std::min<double>(rows, kMaxRows));
+        }
         for (pugi::xml_node sel = view.first_child(); sel; sel = sel.next_sibling()) {
             int r = 0, c = 0;
             if (isNamed(sel, "selection") && parseRef(attr(sel, "activeCell").value(), &r, &c)) {
