@@ -28,6 +28,18 @@ function(_orlimet_precompile target in_tests)
   if(_imported)
     return()
   endif()
+  # A precompiled header costs about as much as a few files parsing the headers
+  # themselves: a target of one or two files (a tool, a benchmark, a fuzz target) builds
+  # faster without one.
+  get_target_property(_sources ${target} SOURCES)
+  list(FILTER _sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH _sources _source_count)
+  if(_source_count LESS 3)
+    if(in_tests)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+    endif()
+    return()
+  endif()
   _orlimet_links_one_of(${target} _widgets
     Qt6::Widgets orlimet_windows orlimet_grid orlimet_test_support orlimet_test_main)
   _orlimet_links_one_of(${target} _core
