@@ -34,8 +34,6 @@ AmountReading readAmountText(const QString& text)
         ++at;
     if (at < s.size() && s[at] == QChar(0xA5)) // ¥ (the full-width ￥ folds to it)
         s.remove(at, 1);
-    if (s.startsWith(QChar(0xA5)))
-        s.remove(0, 1);
     if (s.endsWith(QLatin1Char('-'))) {
         s.chop(1);
         if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+')))
