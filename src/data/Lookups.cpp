@@ -21,7 +21,7 @@ QString monthRangeToSeason(const QString& monthRange)
         return QStringLiteral("2");
     if (monthRange == QLatin1String("1-9"))
         return QStringLiteral("3");
-    // "1-1" is what is left of "1-12" when a listed period is cut after three characters.
+    // "1-1" is "1-12" cut after three characters, as older lists and typed text have it.
     if (monthRange == QLatin1String("1-12") || monthRange == QLatin1String("1-1"))
         return QStringLiteral("4");
     return monthRange;

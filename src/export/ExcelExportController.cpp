@@ -9,48 +9,12 @@
 #include "data/Lookups.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"
-#include "validation/ValidateModel.h"
+#include "validation/StoredPeriodVerification.h"
 #include "validation/ValidationStore.h"
 
 #include <QDir>
 
 namespace orlimet {
-
-namespace {
-
-// The month-range box shows the season code while the export runs; every way out
-// shows the month range again (or the text it had, when the code has none).
-class PeriodBoxSwitch {
-public:
-    PeriodBoxSwitch(Session& session, ReportEntryContext& entry)
-        : session_(session), entry_(entry), shown_(entry.periodText()), season_(monthRangeToSeason(shown_))
-    {
-        entry_.setPeriodText(season_);
-    }
-    ~PeriodBoxSwitch() { restore(); }
-    const QString& season() const { return season_; }
-    void restore()
-    {
-        if (restored_)
-            return;
-        restored_ = true;
-        QString range;
-        try {
-            range = seasonToMonthRange(session_, season_);
-        } catch (const DataError&) {
-        }
-        entry_.setPeriodText(range.isEmpty() ? shown_ : range);
-    }
-
-private:
-    Session& session_;
-    ReportEntryContext& entry_;
-    QString shown_;
-    QString season_;
-    bool restored_ = false;
-};
-
-} // namespace
 
 ExcelExportController::ExcelExportController(Session& session, UiServices& ui, ReportEntryContext& entry)
     : session_(session), ui_(ui), entry_(entry)
@@ -84,38 +48,32 @@ QString ExcelExportController::doExport()
         return QString();
     }
     const QString versionLabel = entry_.versionLabel();
-    PeriodBoxSwitch period(session_, entry_);
-    const QString season = period.season();
+    const QString season = monthRangeToSeason(entry_.periodText());
     if (store.headerIdsOfPeriodAnyUser(code, year, season).isEmpty()) {
-        period.restore();
         ui_.message(notSavedText());
         return QString();
     }
     // The forced pass reads the stored period, the archive is made from the grid:
     // both must be the same figures.
     if (entry_.hasUnsavedEdits()) {
-        period.restore();
         ui_.message(unsavedEditsText());
         return QString();
     }
-    const ForcedPass pass = borrowForcedPass ? borrowForcedPass() : ForcedPass{};
-    if (!pass.model || !pass.box || !pass.engine
-        || !pass.model->runForcedRules(year, season, code, *pass.box, *pass.engine, entry_.workbook())) {
-        period.restore();
+    const StoredPeriodVerification check =
+        verifyPeriodFigures(session_, code, year, season, entry_.workbook(), VerificationPasses::ForcedOnly);
+    if (!check.passed) {
         ui_.message(forcedFailedText());
         if (closeWindow)
             closeWindow();
         return QString();
     }
     if (!registered) {
-        period.restore();
         ui_.warning(QStringLiteral("当前用户没有纳税人“%1”的登记信息，无法确定行业代码").arg(code));
         return QString();
     }
     const DeliveryNames names = deliveryNames(folder_, code, year, season, versionLabel, industry);
     const DeliveryOutcome out =
         writeDeliveryArchive(entry_.workbook(), names, quint8(session_.settings().scrambleKey()));
-    period.restore();
     if (!out.ok) {
         ui_.critical(out.error);
         return QString();

@@ -11,18 +11,6 @@ namespace orlimet {
 class ReportEntryContext;
 class Session;
 class UiServices;
-class ValidateModel;
-namespace script {
-class ScriptEngine;
-class TextObject;
-} // namespace script
-
-// The verification window's forced pass: its model, forced message box and engine.
-struct ForcedPass {
-    ValidateModel* model = nullptr;
-    script::TextObject* box = nullptr;
-    script::ScriptEngine* engine = nullptr;
-};
 
 class ExcelExportController {
 public:
@@ -35,8 +23,6 @@ public:
 
     ExcelExportController(Session& session, UiServices& ui, ReportEntryContext& entry);
 
-    // Lends the verification window's forced pass (created hidden when not open).
-    std::function<ForcedPass()> borrowForcedPass;
     // Closes the window (after a failed forced pass and after success).
     std::function<void()> closeWindow;
 

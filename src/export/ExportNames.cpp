@@ -1,5 +1,7 @@
 #include "ExportNames.h"
 
+#include "common/FileNameChars.h"
+
 #include <QDir>
 
 namespace orlimet {
@@ -39,9 +41,8 @@ QString fileNameProblem(const QString& name)
         return QStringLiteral("文件名为空");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("文件名“%1”不是文件").arg(name);
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     for (const QChar c : name) {
-        if (forbidden.contains(c) || c.unicode() < 0x20)
+        if (isForbiddenInFileName(c))
             return QStringLiteral("文件名“%1”含有不能用于文件名的字符“%2”")
                 .arg(name, c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
                                               : QString(c));

@@ -41,12 +41,10 @@ void loadStoredPeriod(Session& session, const QString& taxpayerCode, const QStri
         writeListToNamedSheet(workbook, h.sheetName, loadCellValueList(session, h.id));
 }
 
-StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
-                                            const QString& seasonCode)
+StoredPeriodVerification verifyPeriodFigures(Session& session, const QString& taxpayerCode, const QString& year,
+                                             const QString& seasonCode, const Workbook& workbook,
+                                             VerificationPasses passes)
 {
-    Workbook workbook;
-    loadStoredPeriod(session, taxpayerCode, year, seasonCode, workbook);
-
     StoredPeriodVerification out;
     ValidateModel model(session);
     model.nonNumericFound = [&out](const NonNumericValue& v) { out.rejected.push_back(v); };
@@ -55,11 +53,21 @@ StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& tax
     forcedEngine.AddObject(QStringLiteral("textWrongMes"), &forcedBox);
     advisoryEngine.AddObject(QStringLiteral("textWrongMes"), &advisoryBox);
     out.passed = model.runForcedRules(year, seasonCode, taxpayerCode, forcedBox, forcedEngine, workbook);
-    model.nonNumericFound = nullptr; // the advisory pass finds the same values again
-    model.runAdvisoryRules(year, seasonCode, taxpayerCode, advisoryBox, advisoryEngine, workbook);
     out.forcedText = forcedBox.text();
-    out.advisoryText = advisoryBox.text();
+    if (passes == VerificationPasses::ForcedAndAdvisory) {
+        model.nonNumericFound = nullptr; // the advisory pass finds the same values again
+        model.runAdvisoryRules(year, seasonCode, taxpayerCode, advisoryBox, advisoryEngine, workbook);
+        out.advisoryText = advisoryBox.text();
+    }
     return out;
+}
+
+StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
+                                            const QString& seasonCode)
+{
+    Workbook workbook;
+    loadStoredPeriod(session, taxpayerCode, year, seasonCode, workbook);
+    return verifyPeriodFigures(session, taxpayerCode, year, seasonCode, workbook);
 }
 
 } // namespace orlimet

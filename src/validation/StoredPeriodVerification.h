@@ -1,7 +1,8 @@
 #pragma once
-// Verifying a stored period without a window: the template of the period's stored
-// version from the program folder, the stored sheets restored into it, the forced
-// and the advisory pass with the built-in checks. Used by orlimet-tool verify.
+// Verifying a period without a window: the forced and the advisory pass with the
+// built-in checks over a period's figures, returned as a value. The verification
+// window shows it, the export checks it, the tools print it; for a stored period the
+// template of its stored version is loaded with the stored sheets first.
 #include "ValidateModel.h"
 
 #include <QString>
@@ -33,6 +34,15 @@ struct StoredPeriodVerification {
 };
 
 class Workbook;
+
+enum class VerificationPasses { ForcedOnly, ForcedAndAdvisory };
+
+// The passes over figures already in a workbook (the template of the period's version
+// with its sheets filled). The rule operands of other periods come from the data file.
+// session.currentUser names the user. Throws DataError when the data file fails.
+StoredPeriodVerification verifyPeriodFigures(Session& session, const QString& taxpayerCode, const QString& year,
+                                             const QString& seasonCode, const Workbook& workbook,
+                                             VerificationPasses passes = VerificationPasses::ForcedAndAdvisory);
 
 // The template of the period's stored version with the stored sheets restored into
 // it; sets session.currentIndustryCode. Throws as verifyStoredPeriod.

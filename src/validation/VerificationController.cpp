@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace orlimet {
 
 namespace {
@@ -99,13 +101,8 @@ std::optional<MessageCell> messageLineCell(const QString& line, const Workbook& 
 
 VerificationController::VerificationController(Session& session, UiServices& ui, ReportEntryContext& entry,
                                                script::TextObject& forcedBox, script::TextObject& advisoryBox)
-    : session_(session), ui_(ui), entry_(entry), forcedBox_(forcedBox), advisoryBox_(advisoryBox), model_(session)
+    : session_(session), ui_(ui), entry_(entry), forcedBox_(forcedBox), advisoryBox_(advisoryBox)
 {
-    model_.nonNumericFound = [this](const NonNumericValue& v) {
-        ui_.message(v.headerId);
-        ui_.message(v.row);
-        ui_.message(v.column);
-    };
 }
 
 void VerificationController::load()
@@ -116,8 +113,6 @@ void VerificationController::load()
     } catch (const DataError& e) {
         ui_.message(e.message());
     }
-    forcedEngine_.AddObject(QStringLiteral("textWrongMes"), &forcedBox_);
-    advisoryEngine_.AddObject(QStringLiteral("textWrongMes"), &advisoryBox_);
     forcedBox_.setText(QString());
     advisoryBox_.setText(QString());
 }
@@ -131,29 +126,40 @@ void VerificationController::loadDateList()
             continue;
         const QString text =
             p.year + QStringLiteral("年") + seasonToMonthRange(session_, p.season) + QStringLiteral("月");
-        if (!periods_.contains(text))
-            periods_ << text;
+        const bool listed = std::any_of(periods_.begin(), periods_.end(),
+                                        [&text](const PeriodListItem& item) { return item.text == text; });
+        if (!listed)
+            periods_.push_back({text, ReportPeriod{p.year, p.season}});
     }
 }
 
-void VerificationController::verify(const QString& currentItem, Trigger trigger)
+void VerificationController::verify(const std::optional<ReportPeriod>& period, Trigger trigger)
 {
     try {
-        doVerify(currentItem, trigger);
+        advisoryBox_.setText(QString());
+        if (!period) {
+            ui_.message(kChoosePeriodMessage);
+            return;
+        }
+        doVerify(*period, trigger);
     } catch (const DataError& e) {
         ui_.message(e.message());
     }
 }
 
-void VerificationController::doVerify(const QString& currentItem, Trigger trigger)
+void VerificationController::showRejected(const StoredPeriodVerification& result)
 {
-    advisoryBox_.setText(QString());
-    if (currentItem.isEmpty()) {
-        ui_.message(kChoosePeriodMessage);
-        return;
+    for (const NonNumericValue& v : result.rejected) {
+        ui_.message(v.headerId);
+        ui_.message(v.row);
+        ui_.message(v.column);
     }
-    const QString year = currentItem.left(4);
-    const QString season = monthRangeToSeason(currentItem.mid(5, 3));
+}
+
+void VerificationController::doVerify(const ReportPeriod& period, Trigger trigger)
+{
+    const QString& year = period.year;
+    const QString& season = period.season;
     // The window's taxpayer must be the entry window's too: its figures shown under
     // another taxpayer's code would be saved (and exported) as that taxpayer's.
     if (entry_.taxpayerCode() != code_) {
@@ -172,14 +178,18 @@ void VerificationController::doVerify(const QString& currentItem, Trigger trigge
     // Label, template of the stored version, stored sheets, period boxes, drop-downs.
     // Without a template for the stored version nothing is verified: the rules of
     // whatever the grid held would be the wrong ones.
-    if (!entry_.showStoredPeriod(code_, ReportPeriod{year, season}))
+    if (!entry_.showStoredPeriod(code_, period))
         return;
-    const bool ok = model_.runForcedRules(year, season, code_, forcedBox_, forcedEngine_, entry_.workbook());
-    if (ok)
+    const StoredPeriodVerification result = verifyPeriodFigures(session_, code_, year, season, entry_.workbook());
+    // Each pass tells of the values it could not read as numbers, as the window always has.
+    showRejected(result);
+    forcedBox_.setText(result.forcedText);
+    if (result.passed)
         ui_.message(trigger == Trigger::Button ? kForcedPassedMessage : kVerifiedMessage);
     else
         ui_.message(kInputWrongMessage);
-    model_.runAdvisoryRules(year, season, code_, advisoryBox_, advisoryEngine_, entry_.workbook());
+    showRejected(result);
+    advisoryBox_.setText(result.advisoryText);
 }
 
 QString VerificationController::messageFilePath() const

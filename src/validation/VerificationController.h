@@ -1,15 +1,17 @@
 #pragma once
 // Everything the verification window Form_Export does, without widgets: its period
-// list, verifying a stored period (loaded into the report entry window first), the
-// message-file export, and finding the cell a message line names.
-#include "ValidateModel.h"
+// list, verifying a stored period (loaded into the report entry window first, then
+// checked by the verification service), the message-file export, and finding the cell
+// a message line names.
+#include "StoredPeriodVerification.h"
 
+#include "data/ReportPeriod.h"
 #include "script/ScriptEngine.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace orlimet {
 
@@ -36,48 +38,49 @@ struct MessageCell {
 // ("上年度 ", "上季度") are passed over; nullopt when the line names none.
 std::optional<MessageCell> messageLineCell(const QString& line, const Workbook& workbook);
 
+// An item of the period list: its text ("2010年1-3月") and the period it stands for.
+struct PeriodListItem {
+    QString text;
+    ReportPeriod period;
+};
+
 class VerificationController {
 public:
     enum class Trigger { Button, DoubleClick };
 
-    // The boxes are the window's forced and advisory message boxes.
+    // The boxes are the window's forced and advisory message boxes: they show the
+    // verification's result and are what the message file is written from.
     VerificationController(Session& session, UiServices& ui, ReportEntryContext& entry,
                            script::TextObject& forcedBox, script::TextObject& advisoryBox);
 
-    // Window load: the taxpayer in hand, its stored periods, the boxes registered as
-    // textWrongMes in their engines, both boxes emptied.
+    // Window load: the taxpayer in hand, its stored periods, both boxes emptied.
     void load();
 
     const QString& taxpayerCode() const { return code_; }
-    const QStringList& periodItems() const { return periods_; }
+    const std::vector<PeriodListItem>& periodItems() const { return periods_; }
 
-    // Verifies the period of the list's current item ("2010年1-3月").
-    void verify(const QString& currentItem, Trigger trigger);
+    // Verifies a stored period (the list's chosen item; none asks for one) after
+    // loading it into the report entry window.
+    void verify(const std::optional<ReportPeriod>& period, Trigger trigger);
     // Writes the four lines to CODE.txt in the program folder, in GBK with CR LF.
     void exportMessages();
     // Selects in the report entry window the cell a message line names; false when none.
     bool showMessageCell(const QString& line);
 
-    // Lent to the export, which runs the forced rules with the window's box and engine.
-    script::TextObject& forcedBox() { return forcedBox_; }
-    script::ScriptEngine& forcedEngine() { return forcedEngine_; }
-    ValidateModel& model() { return model_; }
     QString messageFilePath() const;
 
 private:
     void loadDateList();
-    void doVerify(const QString& currentItem, Trigger trigger);
+    void doVerify(const ReportPeriod& period, Trigger trigger);
+    void showRejected(const StoredPeriodVerification& result);
 
     Session& session_;
     UiServices& ui_;
     ReportEntryContext& entry_;
     script::TextObject& forcedBox_;
     script::TextObject& advisoryBox_;
-    script::ScriptEngine forcedEngine_;   // ScriptControl1
-    script::ScriptEngine advisoryEngine_; // ScriptControl2
-    ValidateModel model_;
     QString code_;
-    QStringList periods_;
+    std::vector<PeriodListItem> periods_;
 };
 
 } // namespace orlimet

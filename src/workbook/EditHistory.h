@@ -115,7 +115,6 @@ private:
 
     void beginStep(Scope scope);
     void endStep();
-    bool recording() const { return enabled_ && depth_ > 0 && applying_ == 0 && untracked_ == 0; }
     Content contentOf(int sheet, int row, int col) const;
     int dropDownSelectionAt(int sheet, int position) const;
     Snapshot snapshot() const;

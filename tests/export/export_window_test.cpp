@@ -1,11 +1,11 @@
 // The export window Form_Excel from the report entry window's "导出" button, headless
-// on the delivered template: its controls, its checks in order, the month-range box,
-// the borrowed verification window, and what lands in the folder.
+// on the delivered template: its controls, its checks in order, the month-range box left
+// as typed, and what lands in the folder.
 #include "ExportFixture.h"
 
 #include "entry/ui/ReportEntryWindow.h"
 #include "export/ui/ExcelExportWindow.h"
-#include "validation/ui/VerificationWindow.h"
+#include "validation/StoredPeriodVerification.h"
 #include "workbook/grid/F1Book.h"
 
 #include <QApplication>
@@ -42,17 +42,10 @@ protected:
         ui.folderToPick(folder);
         w->findChild<QPushButton*>("Cmd_Choose")->click();
         ui.clearCalls();
-        // The month-range box as the forced pass sees it.
-        auto borrow = w->controller().borrowForcedPass;
-        w->controller().borrowForcedPass = [this, borrow] {
-            periodDuringPass = entry().periodText();
-            return borrow();
-        };
         w->findChild<QPushButton*>("Cmd_Export")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return ui.texts();
     }
-    QString periodDuringPass;
 };
 
 TEST_F(ExportWindowTest, ControlsAndTheFolderChoice)
@@ -117,18 +110,18 @@ TEST_F(ExportWindowTest, ChecksInOrderAndNothingWrittenUntilAllPass)
     EXPECT_EQ(exportTo(out.path()), QStringList{"报表有未保存的修改，请先保存后再导出"});
     EXPECT_EQ(entry().periodText(), "1-6");
 
-    // Saved unbalanced: the forced pass fails, the window closes, the messages are in
-    // the hidden verification window's forced box.
+    // Saved unbalanced: the forced pass fails and the window closes; no verification
+    // window is made for it, and the messages are those of the verification service.
     ui.clearCalls();
     click("Cmd_Save");
     EXPECT_EQ(exportTo(out.path()), QStringList{"该表格数据验证没通过"});
-    EXPECT_EQ(periodDuringPass, "2");
     EXPECT_EQ(entry().periodText(), "1-6");
     EXPECT_EQ(topLevel("Form_Excel"), nullptr);
-    auto* verification = qobject_cast<VerificationWindow*>(entry().openedWindow("cmd_yanzheng"));
-    ASSERT_NE(verification, nullptr);
-    EXPECT_FALSE(verification->isVisible());
-    EXPECT_TRUE(verification->findChild<QPlainTextEdit*>("text_wrong_mes")->toPlainText().contains("资产负债表"));
+    EXPECT_EQ(entry().openedWindow("cmd_yanzheng"), nullptr);
+    const StoredPeriodVerification check = verifyPeriodFigures(session, "110105123456789", "2009", "2",
+                                                               entry().workbook(), VerificationPasses::ForcedOnly);
+    EXPECT_FALSE(check.passed);
+    EXPECT_TRUE(check.forcedText.contains("资产负债表"));
 
     EXPECT_TRUE(folderState(out.path()).names.isEmpty());
 }
@@ -136,14 +129,13 @@ TEST_F(ExportWindowTest, ChecksInOrderAndNothingWrittenUntilAllPass)
 TEST_F(ExportWindowTest, ASuccessfulExportLeavesOnlyTheArchiveAndClosesTheWindow)
 {
     fillAndSave("2009", "1-12", "2500.75");
-    // Typed "1-1" is the season "4" and comes back as "1-12".
+    // Typed "1-1" is the season "4"; the box keeps what was typed.
     entry().setPeriodText("1-1");
     const QString archive = "110105123456789_2009_4_01_new_1.zip";
     // The message names the archive written, after the words of the message.
     const QString done = "导出成功！\n" + QDir::toNativeSeparators(QDir(out.path()).filePath(archive));
     EXPECT_EQ(exportTo(out.path() + "/"), QStringList{done});
-    EXPECT_EQ(periodDuringPass, "4");
-    EXPECT_EQ(entry().periodText(), "1-12");
+    EXPECT_EQ(entry().periodText(), "1-1");
     EXPECT_EQ(topLevel("Form_Excel"), nullptr);
     EXPECT_EQ(folderState(out.path()).names, QStringList{archive});
 
@@ -155,14 +147,8 @@ TEST_F(ExportWindowTest, ASuccessfulExportLeavesOnlyTheArchiveAndClosesTheWindow
     const QJsonObject balance = test::sheetOf(readBackEntry(entries[0]), 0);
     EXPECT_EQ(test::cellOf(balance, balanceRow(1), 3)["value"].toDouble(), 2500.75);
 
-    // The hidden verification window goes when 验证 is pressed; a fresh one is shown.
-    QPointer<QWidget> hidden = entry().openedWindow("cmd_yanzheng");
-    ASSERT_FALSE(hidden.isNull());
-    click("cmd_yanzheng");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(hidden.isNull());
-    ASSERT_NE(entry().openedWindow("cmd_yanzheng"), nullptr);
-    EXPECT_TRUE(entry().openedWindow("cmd_yanzheng")->isVisible());
+    // The export made no verification window, hidden or shown.
+    EXPECT_EQ(entry().openedWindow("cmd_yanzheng"), nullptr);
 
     // The folder chooser starts where the person chose last time (kept in the settings).
     ExcelExportWindow* again = openExport();

@@ -345,15 +345,22 @@ TEST_F(VerificationWindowTest, DoubleClickingAMessageLineSelectsItsCell)
     EXPECT_EQ(wb.sheet(2).currentColumn, 4);
 }
 
-TEST_F(VerificationWindowTest, CreatedHiddenItLendsItsForcedBoxAndEngine)
+TEST_F(VerificationWindowTest, TheVerificationOfShownFiguresNeedsNoWindow)
 {
-    VerificationWindow w(session, ui, *entry);
-    w.load();
-    EXPECT_FALSE(w.isVisible());
     entry->showStoredPeriod("110", ReportPeriod{"2010", "1"});
-    EXPECT_FALSE(w.controller().model().runForcedRules("2010", "1", "110", w.forcedBox(), w.forcedEngine(),
-                                                       entry->workbook()));
-    EXPECT_EQ(box(w, "text_wrong_mes"), kFailLine);
+    const StoredPeriodVerification forcedOnly = verifyPeriodFigures(session, "110", "2010", "1", entry->workbook(),
+                                                                    VerificationPasses::ForcedOnly);
+    EXPECT_FALSE(forcedOnly.passed);
+    EXPECT_EQ(forcedOnly.forcedText, kFailLine);
+    EXPECT_EQ(forcedOnly.advisoryText, "");
+    // The window shows what the service returns for the same figures.
+    auto w = openWindow();
+    choose(*w, 1);
+    QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
+    const StoredPeriodVerification both = verifyPeriodFigures(session, "110", "2010", "1", entry->workbook());
+    EXPECT_EQ(box(*w, "text_wrong_mes"), both.forcedText);
+    EXPECT_EQ(box(*w, "text_warning_mes"), both.advisoryText);
+    EXPECT_EQ(both.forcedText, kFailLine);
 }
 
 TEST_F(VerificationWindowTest, TheVerifyButtonShowsAFreshTopLevelWindowInFront)

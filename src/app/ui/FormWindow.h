@@ -19,7 +19,6 @@ public:
 
     void setDefaultButton(QPushButton* button);
     void setCancelButton(QPushButton* button) { cancelButton_ = button; }
-    QPushButton* defaultButton() const { return defaultButton_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -436,11 +436,6 @@ QWidget* ReportEntryWindow::openedWindow(const QString& buttonObjectName) const
     return it == openWindows_.end() ? nullptr : it->second.data();
 }
 
-void ReportEntryWindow::keepOpenedWindow(const QString& buttonObjectName, QWidget* window)
-{
-    openWindows_[buttonObjectName] = window;
-}
-
 // ---- ReportEntryContext ----
 
 QString ReportEntryWindow::taxpayerCode() const { return controller_.fields().taxpayerCode; }

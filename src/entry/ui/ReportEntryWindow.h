@@ -36,9 +36,6 @@ public:
 
     // The window a button opened that is still open (shown or hidden), or nullptr.
     QWidget* openedWindow(const QString& buttonObjectName) const;
-    // Takes a window made for a button without pressing it (the export loads the
-    // verification window hidden); the next press of the button closes it.
-    void keepOpenedWindow(const QString& buttonObjectName, QWidget* window);
 
     // Runs the window's loading: years and periods, taxpayers, the first one's report set.
     void load();

@@ -1,7 +1,6 @@
 #include "ExcelExportWindow.h"
 
 #include "app/ui/AppController.h"
-#include "validation/ui/VerificationWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,24 +26,8 @@ ExcelExportWindow::ExcelExportWindow(Session& session, UiServices& ui, ReportEnt
 ReportEntryWindow::WindowOpener excelExportOpener(Session& session, UiServices& ui)
 {
     return [&session, &ui](ReportEntryContext& entry) -> QWidget* {
-        auto* entryWindow = dynamic_cast<ReportEntryWindow*>(&entry);
-        auto* window = new ExcelExportWindow(session, ui, entry, entryWindow);
+        auto* window = new ExcelExportWindow(session, ui, entry, dynamic_cast<QWidget*>(&entry));
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->controller().borrowForcedPass = [&session, &ui, &entry, entryWindow]() -> ForcedPass {
-            const QString button = QStringLiteral("cmd_yanzheng");
-            auto* verification =
-                entryWindow ? qobject_cast<VerificationWindow*>(entryWindow->openedWindow(button)) : nullptr;
-            if (!verification) {
-                if (!entryWindow)
-                    return {};
-                verification = new VerificationWindow(session, ui, entry, entryWindow);
-                verification->setAttribute(Qt::WA_DeleteOnClose);
-                verification->load();
-                entryWindow->keepOpenedWindow(button, verification);
-            }
-            return {&verification->controller().model(), &verification->forcedBox(),
-                    &verification->forcedEngine()};
-        };
         return window;
     };
 }

@@ -20,8 +20,7 @@ private:
     ExcelExportController controller_;
 };
 
-// What the "导出" button opens: the window, borrowing the forced pass of the open
-// verification window, or of one loaded hidden for it and kept by the entry window.
+// What the "导出" button opens.
 ReportEntryWindow::WindowOpener excelExportOpener(Session& session, UiServices& ui);
 void installExcelExportWindow(AppController& app);
 

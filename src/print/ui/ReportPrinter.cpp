@@ -2,6 +2,7 @@
 
 #include "SheetPainter.h"
 
+#include "common/FileNameChars.h"
 #include "common/UiServices.h"
 #include "common/WholeFile.h"
 #include "entry/ReportEntryContext.h"
@@ -117,9 +118,8 @@ QString ReportPrinter::fontFamily()
 QString ReportPrinter::suggestedPdfName(const QString& code, const QString& year, const QString& period)
 {
     QString name = code + QLatin1Char('_') + year + QLatin1Char('_') + period;
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     for (QChar& c : name)
-        if (forbidden.contains(c) || c.unicode() < 0x20)
+        if (isForbiddenInFileName(c))
             c = QLatin1Char('_');
     return name.trimmed() + QStringLiteral(".pdf");
 }

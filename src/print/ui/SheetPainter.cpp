@@ -38,11 +38,6 @@ SheetPainter::SheetPainter(const Workbook& wb, const SheetPrintLayout& layout, c
     y_.push_back(y);
 }
 
-QSize SheetPainter::pageSize(int page) const
-{
-    return QSize(x_.back(), y_[layout_.pageEnd(page)] - y_[layout_.pageStarts[page]]);
-}
-
 static bool span(const std::vector<int>& printed, int from, int to, int* first, int* last)
 {
     const auto a = std::lower_bound(printed.begin(), printed.end(), from);

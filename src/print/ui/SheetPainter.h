@@ -28,8 +28,6 @@ public:
 
     // The painter's unit is one pixel at 100 %, its origin the top left of the page body.
     void paintPage(QPainter& painter, int page) const;
-    // Size of the page's rows in those units.
-    QSize pageSize(int page) const;
 
 private:
     struct Block {

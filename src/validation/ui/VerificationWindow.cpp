@@ -20,6 +20,10 @@ namespace orlimet {
 
 namespace {
 
+// The period an item of the list stands for, beside its text.
+constexpr int kYearRole = Qt::UserRole;
+constexpr int kSeasonRole = Qt::UserRole + 1;
+
 QPlainTextEdit* messageBox(const QString& objectName, const QString& color, QWidget* parent)
 {
     auto* box = new QPlainTextEdit(parent);
@@ -145,14 +149,21 @@ void VerificationWindow::load()
     controller_.load();
     code_->setText(controller_.taxpayerCode());
     periods_->clear();
-    periods_->addItems(controller_.periodItems());
+    for (const PeriodListItem& p : controller_.periodItems()) {
+        auto* item = new QListWidgetItem(p.text, periods_);
+        item->setData(kYearRole, p.period.year);
+        item->setData(kSeasonRole, p.period.season);
+    }
 }
 
 void VerificationWindow::verify(VerificationController::Trigger trigger)
 {
     // The list gives focus a current row without choosing it: only a chosen current item counts.
     const QListWidgetItem* current = periods_->currentItem();
-    controller_.verify(current && current->isSelected() ? current->text() : QString(), trigger);
+    std::optional<ReportPeriod> period;
+    if (current && current->isSelected())
+        period = ReportPeriod{current->data(kYearRole).toString(), current->data(kSeasonRole).toString()};
+    controller_.verify(period, trigger);
 }
 
 bool VerificationWindow::eventFilter(QObject* watched, QEvent* event)

@@ -2,8 +2,6 @@
 // The data verification window Form_Export: the stored periods of the taxpayer in
 // hand, verification by button or double-click, the forced and advisory message
 // boxes, and the export of the messages. Every command runs in VerificationController.
-// The window may also be created without being shown (the export borrows its forced
-// box and engine); load() registers the engines either way.
 #include "validation/VerificationController.h"
 
 #include "app/ui/FormWindow.h"
@@ -27,8 +25,6 @@ public:
 
     void load();
     VerificationController& controller() { return controller_; }
-    script::TextObject& forcedBox() { return controller_.forcedBox(); }
-    script::ScriptEngine& forcedEngine() { return controller_.forcedEngine(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -185,13 +185,6 @@ XlsWriteResult writeXlsSheetValuesOnly(const Workbook& wb, int sheet, const QStr
     return write(wb, valuesOnlyPlan(sheet), path);
 }
 
-XlsWriteResult xlsWorkbookBytes(const Workbook& wb, const QString& name, QByteArray* file)
-{
-    if (wb.sheetCount() == 0)
-        return fail(name, QStringLiteral("工作簿中没有工作表"));
-    return build(wb, wholeWorkbookPlan(wb), name, file);
-}
-
 XlsWriteResult xlsSheetValuesOnlyBytes(const Workbook& wb, int sheet, const QString& name, QByteArray* file)
 {
     if (!wb.isValidSheet(sheet))

@@ -33,9 +33,8 @@ XlsWriteResult writeXlsWorkbook(const Workbook& wb, const QString& path);
 // formats kept, protection removed.
 XlsWriteResult writeXlsSheetValuesOnly(const Workbook& wb, int sheet, const QString& path);
 
-// The same files built in memory, for callers that pack or scramble them before
+// The values-only file built in memory, for callers that pack or scramble it before
 // anything reaches the disk; name only labels the file in error messages.
-XlsWriteResult xlsWorkbookBytes(const Workbook& wb, const QString& name, QByteArray* file);
 XlsWriteResult xlsSheetValuesOnlyBytes(const Workbook& wb, int sheet, const QString& name, QByteArray* file);
 
 } // namespace orlimet
