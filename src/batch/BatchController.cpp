@@ -148,6 +148,17 @@ void BatchController::finish(const QString& status)
                         windowTitle());
 }
 
+namespace {
+
+// A taxpayer's messages under a line naming it: the numeric check's message, for one,
+// does not name the taxpayer it comes from.
+QString headed(const BatchTaxpayer& t, const QString& text)
+{
+    return QStringLiteral("—— %1 %2 ——\r\n").arg(t.code, t.name) + text;
+}
+
+} // namespace
+
 QString BatchController::forcedMessages() const
 {
     QString text;
@@ -155,9 +166,9 @@ QString BatchController::forcedMessages() const
         return text;
     for (const BatchTaxpayer& t : run_->taxpayers()) {
         if (t.outcome == BatchOutcome::Failed)
-            text += t.forcedText;
+            text += headed(t, t.forcedText);
         else if (t.outcome == BatchOutcome::CannotVerify)
-            text += QLatin1Char(' ') + t.code + QStringLiteral(" 无法校验：") + t.reason + QStringLiteral("\r\n");
+            text += headed(t, QLatin1Char(' ') + t.code + QStringLiteral(" 无法校验：") + t.reason + QStringLiteral("\r\n"));
     }
     return text;
 }
@@ -167,8 +178,8 @@ QString BatchController::advisoryMessages() const
     QString text;
     if (run_)
         for (const BatchTaxpayer& t : run_->taxpayers())
-            if (t.outcome == BatchOutcome::Passed || t.outcome == BatchOutcome::Failed)
-                text += t.advisoryText;
+            if ((t.outcome == BatchOutcome::Passed || t.outcome == BatchOutcome::Failed) && messageCount(t.advisoryText) > 0)
+                text += headed(t, t.advisoryText);
     return text;
 }
 
@@ -200,14 +211,19 @@ bool BatchController::openInEntry(ReportEntryContext& entry, int row)
     if (!run_ || running() || row < 0 || row >= int(run_->taxpayers().size()))
         return false;
     const BatchTaxpayer& t = run_->taxpayers()[size_t(row)];
-    if (!entry.confirmLeavingEdits())
-        return false;
     bool shown = false;
     runCommand(ui_, [&] {
         // The entry window must show this taxpayer, or a later save there would store
-        // the period under another one.
-        if (entry.taxpayerCode() != t.code && !entry.selectTaxpayer(t.code)) {
-            ui_.message(QStringLiteral("纳税人“%1”不在报表录入窗口的纳税人列表中。").arg(t.code), windowTitle());
+        // the period under another one. Choosing another taxpayer there asks about
+        // unsaved edits itself; asking here first would ask twice.
+        if (entry.taxpayerCode() != t.code) {
+            if (!entry.selectTaxpayer(t.code)) {
+                ui_.message(QStringLiteral("纳税人“%1”不在报表录入窗口的纳税人列表中。").arg(t.code), windowTitle());
+                return;
+            }
+            if (entry.taxpayerCode() != t.code)
+                return; // the user stayed with the unsaved edits
+        } else if (!entry.confirmLeavingEdits()) {
             return;
         }
         const ReportPeriod period{run_->year(), run_->seasonCode()};

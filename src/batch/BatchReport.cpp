@@ -116,7 +116,7 @@ bool writeBatchListXls(const BatchRun& run, const QString& periodText, const QSt
     Workbook wb;
     const int sheet = wb.addSheet(QStringLiteral("批量校验"));
     Style bold;
-    bold.bold = true;
+    bold.font.bold = true;
     const int boldStyle = wb.styles().intern(bold);
     wb.setValue(sheet, 1, 1, Value::text(QStringLiteral("所属期：") + periodText));
     wb.sheet(sheet).cellAt(1, 1).style = boldStyle;

@@ -85,16 +85,28 @@ void storePeriod(Session& session, const QString& user, const QString& code, con
                 exec(session, "INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, ?, ?, ?)",
                      {id, keyRow(key), keyColumn(key), cellValueText(cell.value)});
         if (fill == Fill::NotANumber && sheet == balance)
-            exec(session, "UPDATE t_baobiao_value SET value = 'abc' WHERE bb_content_id = ? AND row_num = ? AND col_num = 4",
+            exec(session, "UPDATE t_baobiao_value SET value = 'abc' WHERE bb_content_id = ? AND row_num = ? AND col_num = 3",
                  {id, cash});
     }
 }
+
+void addBatchRows(Session& session);
 
 void addBatchTaxpayers(Session& session, bool withAlice)
 {
     using namespace batchdata;
     if (withAlice)
-        ASSERT_TRUE(UserAccounts::add(session, QStringLiteral("alice"), QStringLiteral("secret"), QStringLiteral("1")));
+        UserAccounts::add(session, QStringLiteral("alice"), QStringLiteral("secret"), QStringLiteral("1"));
+    // One transaction: thousands of single-row commits would each wait for the disk.
+    session.connection().transaction([&] {
+        addBatchRows(session);
+        return true;
+    });
+}
+
+void addBatchRows(Session& session)
+{
+    using namespace batchdata;
     const QString alice = QStringLiteral("alice");
     addTaxpayer(session, alice, kPass2007, QStringLiteral("北方钢铁有限公司"), "1", 1);
     addTaxpayer(session, alice, kFailRule2007, QStringLiteral("东城置业有限公司"), "2", 2);

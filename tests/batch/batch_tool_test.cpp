@@ -30,7 +30,8 @@ TEST_F(BatchToolTest, VerifyAllPrintsALinePerTaxpayerAndASummary)
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7) << r.out.toStdString();
-    EXPECT_EQ(lines[0].left(lines[0].lastIndexOf('\t')), kPass2007 + "\t通过\t" + lines[0].section('\t', 2, 2) + "\t0");
+    EXPECT_TRUE(lines[0].startsWith(kPass2007 + "\t通过\t")) << lines[0].toStdString();
+    EXPECT_EQ(lines[0].section('\t', 3, 3), "0");
     EXPECT_TRUE(lines[1].startsWith(kFailRule2007 + "\t未通过\t")) << lines[1].toStdString();
     EXPECT_TRUE(lines[3].startsWith(kFailNumber2005 + "\t未通过\t")) << lines[3].toStdString();
     EXPECT_NE(lines[3].section('\t', 3, 3), "0");
@@ -54,7 +55,10 @@ TEST_F(BatchToolTest, VerifyAllAsCsvKeepsTheTableApartFromTheSummary)
 
 TEST_F(BatchToolTest, ExitsZeroWhenEveryStoredPeriodPassed)
 {
-    storePeriod(session, "alice", kPass2007, "1", "2007", "2010", "1", Fill::Balanced);
+    session.connection().transaction([&] {
+        storePeriod(session, "alice", kPass2007, "1", "2007", "2010", "1", Fill::Balanced);
+        return true;
+    });
     const ToolRun r = verifyAll("2010-1-3");
     EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("合计 6 户：通过 1，未通过 0，无法校验 0，未保存 5")) << r.out.toStdString();

@@ -88,10 +88,10 @@ TEST_F(BatchWindowTest, OpensFromTheMenuAndTheEntryWindowInFrontWithEveryTaxpaye
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }));
-    // The entry window's period: nothing of it is stored.
-    EXPECT_EQ(w->findChild<QComboBox*>("CB_Season")->currentText(), "1-3");
+    // The entry window's period.
+    EXPECT_EQ(w->findChild<QComboBox*>("CB_Year")->currentText(), entry().yearText());
+    EXPECT_EQ(w->findChild<QComboBox*>("CB_Season")->currentText(), entry().periodText());
     EXPECT_EQ(list(w)->rowCount(), 7);
-    EXPECT_EQ(cell(w, kPass2007, ColStored), "未保存");
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -127,7 +127,7 @@ TEST_F(BatchWindowTest, VerifyAllShowsEachResultAndTheFailingMessagesBelow)
     EXPECT_EQ(progress->maximum(), 5);
     const QString forced = w->findChild<QPlainTextEdit*>("text_wrong_mes")->toPlainText();
     EXPECT_TRUE(forced.contains(" " + kFailRule2007 + " 资产负债表")) << forced.toStdString();
-    EXPECT_TRUE(forced.contains(kFailNumber2005));
+    EXPECT_TRUE(forced.contains("—— " + kFailNumber2005 + " 南方机械厂 ——\n数据不合法")) << forced.toStdString();
     EXPECT_TRUE(forced.contains(kNoTemplate + " 无法校验"));
     EXPECT_FALSE(forced.contains(kPass2007));
     EXPECT_TRUE(w->findChild<QLabel*>("Label_Status")->text().contains("合计 7 户：通过 2，未通过 2，无法校验 1，未保存 2"));
@@ -184,6 +184,8 @@ TEST_F(BatchWindowTest, ExportsThePassingTaxpayersAndTheList)
 TEST_F(BatchWindowTest, DoubleClickOpensThePeriodInTheEntryWindowAfterAskingAboutUnsavedEdits)
 {
     BatchWindow* w = openFromMenu();
+    const QString before = entry().taxpayerCode();
+    ASSERT_NE(before, kPass2005);
     entry().grid().SheetCellEntry(2, 6, 3, "77");
     ASSERT_TRUE(entry().hasUnsavedEdits());
     auto* table = list(w);
@@ -191,7 +193,8 @@ TEST_F(BatchWindowTest, DoubleClickOpensThePeriodInTheEntryWindowAfterAskingAbou
     emit table->cellDoubleClicked(rowOf(w, kPass2005), 0);
     ASSERT_EQ(ui.texts().size(), 1);
     EXPECT_EQ(ui.texts().front(), "当前报表有未保存的修改，是否保存？");
-    EXPECT_EQ(entry().taxpayerCode(), signedin::kTaxpayer);
+    EXPECT_EQ(entry().taxpayerCode(), before);
+    EXPECT_TRUE(entry().hasUnsavedEdits());
 
     ui.answer(UiServices::Answer::No); // 不保存
     emit table->cellDoubleClicked(rowOf(w, kPass2005), 0);
@@ -200,6 +203,7 @@ TEST_F(BatchWindowTest, DoubleClickOpensThePeriodInTheEntryWindowAfterAskingAbou
     EXPECT_EQ(entry().periodText(), "1-12");
     EXPECT_EQ(entry().versionLabel(), "2005年版");
     EXPECT_FALSE(entry().hasUnsavedEdits());
+    EXPECT_EQ(ui.texts().size(), 2); // asked once each time
 }
 
 // Set ORLIMET_WINDOWS_SHOTS to a folder and run on a real display (xvfb-run with

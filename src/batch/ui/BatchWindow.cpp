@@ -9,6 +9,7 @@
 #include "validation/ValidateModel.h"
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -147,6 +148,7 @@ void BatchWindow::build()
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this](int row) { openRow(row); });
     setCancelButton(quit);
+    verify_->setFocus();
 }
 
 void BatchWindow::setPeriod(const QString& year, const QString& monthRange)
@@ -214,14 +216,16 @@ void BatchWindow::startRun(bool exporting)
 
 void BatchWindow::runStep()
 {
+    const size_t before = controller_.done();
     const bool more = controller_.step();
-    if (controller_.lastRow() >= 0) {
+    const bool didOne = controller_.done() > before;
+    if (didOne) {
         fillRow(controller_.lastRow());
         list_->scrollToItem(list_->item(controller_.lastRow(), 0));
     }
     progress_->setValue(int(controller_.done()));
     showRunState();
-    if (taxpayerDone && controller_.lastRow() >= 0)
+    if (didOne && taxpayerDone)
         taxpayerDone(controller_.lastRow());
     if (more)
         timer_->start();

@@ -169,7 +169,9 @@ void ReportEntryWindow::build()
                                   {exportExcel, QKeySequence(Qt::CTRL | Qt::Key_E)},
                                   {nullptr, {}},
                                   {print, QKeySequence(Qt::CTRL | Qt::Key_P)},
-                                  {exportPdf, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)}}));
+                                  {exportPdf, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+                                  {nullptr, {}},
+                                  {batch, {}}}));
     layout->addWidget(top);
     layout->addLayout(commandRow);
     layout->addWidget(grid_, 1);
