@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 using namespace orlimet;
 
 namespace {
@@ -46,6 +48,11 @@ struct ManyTaxpayers {
 
     ManyTaxpayers()
     {
+        // ORLIMET_BENCH_KEEP=1 keeps the folder to profile the tool on it.
+        if (qEnvironmentVariableIsSet("ORLIMET_BENCH_KEEP")) {
+            dir.setAutoRemove(false);
+            fprintf(stderr, "data folder: %s\n", qPrintable(dir.path()));
+        }
         dataFile = dir.filePath(QStringLiteral("financialForm.mdb"));
         for (const QString& f : {QStringLiteral("financialForm.mdb"), kTemplate, QStringLiteral("orlimet.ini")})
             if (!QFile::copy(programFile(f), dir.filePath(f))) {

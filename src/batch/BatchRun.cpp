@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace orlimet {
 
 namespace {
@@ -24,6 +26,20 @@ private:
     Session& session_;
     QString industry_;
 };
+
+// One taxpayer's reads in one read transaction: one lock of the file instead of one
+// per statement, and figures that cannot change halfway through a taxpayer.
+void readTogether(Session& session, const std::function<void()>& body)
+{
+    bool ran = false;
+    session.connection().transaction([&] {
+        ran = true;
+        body();
+        return true;
+    });
+    if (!ran) // no transaction to be had (one already open): read as it is
+        body();
+}
 
 } // namespace
 
@@ -67,6 +83,11 @@ void BatchRun::list()
 {
     taxpayers_.clear();
     stopMessage_.clear();
+    readTogether(session_, [&] { listAll(); });
+}
+
+void BatchRun::listAll()
+{
     ReportStore store(session_);
     QSet<QString> seen;
     for (const QString& code : store.taxpayerCodes()) {
@@ -127,7 +148,7 @@ void BatchRun::verify(size_t i)
 {
     const IndustryKept kept(session_);
     Workbook workbook;
-    verifyInto(taxpayers_.at(i), workbook);
+    readTogether(session_, [&] { verifyInto(taxpayers_.at(i), workbook); });
 }
 
 BatchRun::ExportStep BatchRun::exportTo(size_t i, const QString& folder)
@@ -135,9 +156,16 @@ BatchRun::ExportStep BatchRun::exportTo(size_t i, const QString& folder)
     const IndustryKept kept(session_);
     BatchTaxpayer& t = taxpayers_.at(i);
     Workbook workbook;
-    if (!verifyInto(t, workbook) || t.outcome != BatchOutcome::Passed)
+    DeliveryOutcome written;
+    bool passed = false;
+    readTogether(session_, [&] {
+        passed = verifyInto(t, workbook) && t.outcome == BatchOutcome::Passed;
+        // Its name reads the stored version, within the same snapshot.
+        if (passed)
+            written = writeLoadedPeriodArchive(session_, workbook, t.code, year_, seasonCode_, folder);
+    });
+    if (!passed)
         return ExportStep::NotWritten;
-    const DeliveryOutcome written = writeLoadedPeriodArchive(session_, workbook, t.code, year_, seasonCode_, folder);
     if (written.ok) {
         t.archivePath = written.archivePath;
         return ExportStep::Written;

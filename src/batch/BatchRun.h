@@ -90,6 +90,7 @@ public:
     int exitCode() const;
 
 private:
+    void listAll();
     // Loads the period into workbook and verifies it; false when it cannot be loaded.
     bool verifyInto(BatchTaxpayer& t, Workbook& workbook);
 
