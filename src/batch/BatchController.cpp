@@ -154,7 +154,11 @@ namespace {
 // does not name the taxpayer it comes from.
 QString headed(const BatchTaxpayer& t, const QString& text)
 {
-    return QStringLiteral("—— %1 %2 ——\r\n").arg(t.code, t.name) + text;
+    QString out = QStringLiteral("—— %1 %2 ——\r\n").arg(t.code, t.name) + text;
+    // The numeric check's message ends without a line break; the next heading must not join it.
+    if (!out.endsWith(QLatin1Char('\n')))
+        out += QStringLiteral("\r\n");
+    return out;
 }
 
 } // namespace

@@ -128,7 +128,7 @@ TEST_F(BatchWindowTest, VerifyAllShowsEachResultAndTheFailingMessagesBelow)
     const QString forced = w->findChild<QPlainTextEdit*>("text_wrong_mes")->toPlainText();
     EXPECT_TRUE(forced.contains(" " + kFailRule2007 + " 资产负债表")) << forced.toStdString();
     EXPECT_TRUE(forced.contains("—— " + kFailNumber2005 + " 南方机械厂 ——\n数据不合法")) << forced.toStdString();
-    EXPECT_TRUE(forced.contains(kNoTemplate + " 无法校验"));
+    EXPECT_TRUE(forced.contains("\n—— " + kNoTemplate + " 滨海地产有限公司 ——\n " + kNoTemplate + " 无法校验"));
     EXPECT_FALSE(forced.contains(kPass2007));
     EXPECT_TRUE(w->findChild<QLabel*>("Label_Status")->text().contains("合计 7 户：通过 2，未通过 2，无法校验 1，未保存 2"));
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join("|").toStdString();

@@ -98,6 +98,7 @@ void BatchWindow::build()
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->verticalHeader()->setVisible(false);
     list_->horizontalHeader()->setStretchLastSection(true);
+    list_->horizontalHeader()->setSectionResizeMode(ColNote, QHeaderView::Stretch);
     list_->setAlternatingRowColors(true);
     list_->setToolTip(QStringLiteral("双击一行，在报表录入主界面打开这个纳税人的这一期"));
     auto* listCaption = captionFor(QStringLiteral("Label_List"), QStringLiteral("纳税人（双击打开）："), list_, this);
