@@ -97,7 +97,8 @@ void BatchWindow::build()
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->verticalHeader()->setVisible(false);
-    list_->horizontalHeader()->setStretchLastSection(true);
+    // Columns as wide as their texts; the note (reasons, archive paths) takes the rest.
+    list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     list_->horizontalHeader()->setSectionResizeMode(ColNote, QHeaderView::Stretch);
     list_->setAlternatingRowColors(true);
     list_->setToolTip(QStringLiteral("双击一行，在报表录入主界面打开这个纳税人的这一期"));
@@ -173,7 +174,6 @@ void BatchWindow::relist()
     list_->setRowCount(run ? int(run->taxpayers().size()) : 0);
     for (int r = 0; r < list_->rowCount(); ++r)
         fillRow(r);
-    list_->resizeColumnsToContents();
     progress_->setRange(0, 1);
     progress_->setValue(0);
     current_->clear();
@@ -230,8 +230,6 @@ void BatchWindow::runStep()
         taxpayerDone(controller_.lastRow());
     if (more)
         timer_->start();
-    else
-        list_->resizeColumnsToContents();
 }
 
 void BatchWindow::showRunState()
