@@ -63,6 +63,11 @@ QString dataFileProblem(const QString& path, const QString& key)
     QString error;
     if (!db.open(path, key, &error))
         return error;
+    return openDataFileProblem(db);
+}
+
+QString openDataFileProblem(Database& db)
+{
     const DbResult check = db.exec(QStringLiteral("PRAGMA integrity_check"));
     if (!check.ok)
         return check.error;

@@ -10,6 +10,9 @@ namespace orlimet {
 // holds every table of the data file (as a table, not a view) with its columns and no
 // trigger; otherwise what is wrong, in the engine's words where it has some.
 QString dataFileProblem(const QString& path, const QString& key);
+// The same checks on a file already open and keyed (one key derivation, not two).
+class Database;
+QString openDataFileProblem(Database& db);
 
 // Copies source to target, first removing a leftover target; no target remains on failure.
 // The names of the tables every data file of this program holds.

@@ -190,8 +190,10 @@ DeliveryOutcome writeDeliveryArchive(const Workbook& workbook, const DeliveryNam
         out.error = QStringLiteral("无法生成压缩文件“%1”：%2").arg(native(names.archivePath()), why);
         return out;
     }
-    if (!writeFileWhole(names.archivePath(), zip, &out.error))
+    if (!writeFileWhole(names.archivePath(), zip, &out.error)) {
+        out.writeFailed = true;
         return out;
+    }
     out.ok = true;
     out.archivePath = names.archivePath();
     return out;

@@ -43,6 +43,9 @@ struct DeliveryOutcome {
     bool ok = false;
     QString archivePath;
     QString error; // for the user: the file and the reason
+    // The archive was complete but the folder refused it (full disk, no right to
+    // write): the next archive into that folder would fail alike.
+    bool writeFailed = false;
 };
 
 // The whole export after its checks: names checked, copies, scrambling, ZIP, the

@@ -10,13 +10,21 @@
 
 namespace orlimet {
 
-StoredPeriodExport exportStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
-                                      const QString& seasonCode, const QString& folder)
+DeliveryOutcome writeLoadedPeriodArchive(Session& session, const Workbook& workbook, const QString& taxpayerCode,
+                                         const QString& year, const QString& seasonCode, const QString& folder)
 {
-    Workbook workbook;
-    loadStoredPeriod(session, taxpayerCode, year, seasonCode, workbook);
     const QString versionLabel =
         versionLabelOfId(session, savedVersionOfPeriod(session, taxpayerCode, year, seasonCode));
+    const DeliveryNames names =
+        deliveryNames(folder, taxpayerCode, year, seasonCode, versionLabel, session.currentIndustryCode);
+    return writeDeliveryArchive(workbook, names, quint8(session.settings().scrambleKey()));
+}
+
+StoredPeriodExport exportStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
+                                      const QString& seasonCode, const QString& folder, TemplateCache* templates)
+{
+    Workbook workbook;
+    loadStoredPeriod(session, taxpayerCode, year, seasonCode, workbook, templates);
 
     StoredPeriodExport out;
     ValidateModel model(session);
@@ -28,10 +36,7 @@ StoredPeriodExport exportStoredPeriod(Session& session, const QString& taxpayerC
     out.forcedText = forcedBox.text();
     if (!out.passed)
         return out;
-    const DeliveryNames names =
-        deliveryNames(folder, taxpayerCode, year, seasonCode, versionLabel, session.currentIndustryCode);
-    const DeliveryOutcome written =
-        writeDeliveryArchive(workbook, names, quint8(session.settings().scrambleKey()));
+    const DeliveryOutcome written = writeLoadedPeriodArchive(session, workbook, taxpayerCode, year, seasonCode, folder);
     if (written.ok)
         out.archivePath = written.archivePath;
     else

@@ -2,6 +2,8 @@
 // The export of a stored period without a window, for orlimet-tool export: the
 // stored period loaded as the verification tool loads it, the forced pass, then the
 // delivery archive named and built as the export window builds it.
+#include "DeliveryArchive.h"
+
 #include "validation/ValidateModel.h"
 
 #include <QString>
@@ -20,9 +22,19 @@ struct StoredPeriodExport {
     QString error;            // why no archive was written although the pass passed
 };
 
+class TemplateCache;
+class Workbook;
+
 // session.currentUser names the user. Throws VerificationError (no such user,
-// taxpayer, stored period or template) or DataError.
+// taxpayer, stored period or template) or DataError. templates: as loadStoredPeriod.
 StoredPeriodExport exportStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
-                                      const QString& seasonCode, const QString& folder);
+                                      const QString& seasonCode, const QString& folder,
+                                      TemplateCache* templates = nullptr);
+
+// The delivery archive of a period that loadStoredPeriod put into workbook (so
+// session.currentIndustryCode is the taxpayer's), named by its stored version.
+// Call it only after the forced pass passed.
+DeliveryOutcome writeLoadedPeriodArchive(Session& session, const Workbook& workbook, const QString& taxpayerCode,
+                                         const QString& year, const QString& seasonCode, const QString& folder);
 
 } // namespace orlimet

@@ -8,14 +8,39 @@
 #include "entry/ReportStore.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/Workbook.h"
+#include "workbook/WorkbookCopy.h"
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <QFileInfo>
 
 namespace orlimet {
 
+TemplateCache::TemplateCache() = default;
+TemplateCache::~TemplateCache() = default;
+
+bool TemplateCache::load(const QString& path, Workbook& workbook, QString* error)
+{
+    auto it = read_.find(path);
+    if (it == read_.end()) {
+        Entry e;
+        e.workbook = std::make_unique<Workbook>();
+        if (!readXlsx(path, *e.workbook, &e.error)) {
+            e.workbook.reset();
+            if (e.error.isEmpty())
+                e.error = QStringLiteral("无法读取");
+        }
+        it = read_.emplace(path, std::move(e)).first;
+    }
+    if (!it->second.workbook) {
+        *error = it->second.error;
+        return false;
+    }
+    copyWorkbookContent(*it->second.workbook, workbook);
+    return true;
+}
+
 void loadStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
-                      const QString& seasonCode, Workbook& workbook)
+                      const QString& seasonCode, Workbook& workbook, TemplateCache* templates)
 {
     ValidationStore store(session);
     if (!store.userExists(session.currentUser))
@@ -34,7 +59,7 @@ void loadStoredPeriod(Session& session, const QString& taxpayerCode, const QStri
     if (file.isEmpty() || !QFileInfo::exists(path))
         throw VerificationError(QStringLiteral("找不到此期报表版本的模板%1").arg(file.isEmpty() ? QString() : "“" + path + "”"));
     QString error;
-    if (!readXlsx(path, workbook, &error))
+    if (templates ? !templates->load(path, workbook, &error) : !readXlsx(path, workbook, &error))
         throw VerificationError(QStringLiteral("模板“%1”无法读取：%2").arg(path, error));
     ReportStore reports(session);
     for (const ReportStore::Header& h : reports.headersOfPeriod(taxpayerCode, ReportPeriod{year, seasonCode}))
@@ -63,10 +88,10 @@ StoredPeriodVerification verifyPeriodFigures(Session& session, const QString& ta
 }
 
 StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
-                                            const QString& seasonCode)
+                                            const QString& seasonCode, TemplateCache* templates)
 {
     Workbook workbook;
-    loadStoredPeriod(session, taxpayerCode, year, seasonCode, workbook);
+    loadStoredPeriod(session, taxpayerCode, year, seasonCode, workbook, templates);
     return verifyPeriodFigures(session, taxpayerCode, year, seasonCode, workbook);
 }
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -44,14 +46,36 @@ StoredPeriodVerification verifyPeriodFigures(Session& session, const QString& ta
                                              const QString& seasonCode, const Workbook& workbook,
                                              VerificationPasses passes = VerificationPasses::ForcedAndAdvisory);
 
+// Template workbooks read once and copied for each period, for runs over many
+// taxpayers: reading a template costs far more than copying it.
+class TemplateCache {
+public:
+    TemplateCache();
+    ~TemplateCache();
+    TemplateCache(const TemplateCache&) = delete;
+    TemplateCache& operator=(const TemplateCache&) = delete;
+
+    // The template at path into workbook; false with *error when it cannot be read
+    // (asked again, the same error without a second read).
+    bool load(const QString& path, Workbook& workbook, QString* error);
+
+private:
+    struct Entry {
+        std::unique_ptr<Workbook> workbook;
+        QString error;
+    };
+    std::map<QString, Entry> read_;
+};
+
 // The template of the period's stored version with the stored sheets restored into
-// it; sets session.currentIndustryCode. Throws as verifyStoredPeriod.
+// it; sets session.currentIndustryCode. Throws as verifyStoredPeriod. templates: a
+// cache shared by the periods of one run, or nullptr to read the file.
 void loadStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
-                      const QString& seasonCode, Workbook& workbook);
+                      const QString& seasonCode, Workbook& workbook, TemplateCache* templates = nullptr);
 
 // session.currentUser names the user. Throws VerificationError, or DataError when
 // the data file fails.
 StoredPeriodVerification verifyStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
-                                            const QString& seasonCode);
+                                            const QString& seasonCode, TemplateCache* templates = nullptr);
 
 } // namespace orlimet

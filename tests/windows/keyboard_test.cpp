@@ -54,6 +54,8 @@ TEST_F(KeyboardTest, FocusEnterAndEscInEveryWindow)
         {"button:cmd_yanzheng", "Form_Export", "Cmd_Export", nullptr},
         {"button:cmd_export", "Form_Excel", "Cmd_Choose", "Cmd_Export"},
         {"button:save_as", "save_as_form", "Cmd_Choose", "Cmd_Export"},
+        {"button:Cmd_Batch", "Form_Batch", "Cmd_VerifyAll", nullptr},
+        {"menu:批量校验与导出", "Form_Batch", "Cmd_VerifyAll", nullptr},
     };
     for (const KeyRules& rules : table) {
         SCOPED_TRACE(rules.window);

@@ -269,6 +269,12 @@ int main(int argc, char** argv)
         click(entry, QStringLiteral("save_as"));
         shots.shoot(QStringLiteral("saveas"), QStringLiteral("save_as_form"));
         closeWindow(QStringLiteral("save_as_form"));
+        click(entry, QStringLiteral("Cmd_Batch"));
+        click(findShown(QStringLiteral("Form_Batch")), QStringLiteral("Cmd_VerifyAll"));
+        for (int turn = 0; turn < 100; ++turn) // the run goes one taxpayer per turn of the event loop
+            QApplication::processEvents();
+        shots.shoot(QStringLiteral("batch"), QStringLiteral("Form_Batch"));
+        closeWindow(QStringLiteral("Form_Batch"));
 
         main->menuItem(QStringLiteral("查看历史报表"))->trigger();
         selectFirst(QStringLiteral("historyBaobiao_form"), QStringLiteral("date_list"));

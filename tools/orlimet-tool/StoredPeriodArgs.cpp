@@ -1,6 +1,7 @@
 #include "StoredPeriodArgs.h"
 
 #include "data/DataFileCheck.h"
+#include "data/Database.h"
 #include "data/Lookups.h"
 #include "data/Settings.h"
 
@@ -10,15 +11,19 @@
 namespace orlimet::tool {
 
 bool parseStoredPeriodArgs(const QStringList& args, const QStringList& ownOptions, const char* usage,
-                           StoredPeriodArgs* out, QString* error)
+                           StoredPeriodArgs* out, QString* error, bool withTaxpayer, const QStringList& ownFlags)
 {
     const QString usageText = QStringLiteral("用法：orlimet-tool ") + QLatin1String(usage);
     StoredPeriodArgs a;
     QString period;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
+        if (ownFlags.contains(arg)) {
+            a.flags << arg;
+            continue;
+        }
         QString* target = arg == QLatin1String("--user") ? &a.user
-            : arg == QLatin1String("--taxpayer")         ? &a.taxpayerCode
+            : arg == QLatin1String("--taxpayer") && withTaxpayer ? &a.taxpayerCode
             : arg == QLatin1String("--period")           ? &period
             : arg == QLatin1String("--settings")         ? &a.settingsFile
             : ownOptions.contains(arg)                   ? &a.options[arg]
@@ -36,7 +41,8 @@ bool parseStoredPeriodArgs(const QStringList& args, const QStringList& ownOption
             return false;
         }
     }
-    bool complete = !a.dataFile.isEmpty() && !a.user.isEmpty() && !a.taxpayerCode.isEmpty() && !period.isEmpty();
+    bool complete = !a.dataFile.isEmpty() && !a.user.isEmpty() && (!withTaxpayer || !a.taxpayerCode.isEmpty())
+        && !period.isEmpty();
     for (const QString& option : ownOptions)
         complete = complete && !a.options.value(option).isEmpty();
     if (!complete) {
@@ -71,14 +77,17 @@ std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QStr
     }
     const QString folder = data.absolutePath();
     const Settings settings = a.settingsFile.isEmpty() ? Settings(folder) : Settings::atPath(a.settingsFile);
-    // An empty, foreign or incomplete file is refused before anything opens it for writing.
-    QString openError = dataFileProblem(data.absoluteFilePath(), settings.databasePassword());
-    if (!openError.isEmpty()) {
-        *error = QStringLiteral("数据文件“%1”无法打开：%2").arg(a.dataFile, openError);
+    // An empty, foreign or incomplete file is refused before anything writes to it
+    // (opening writes nothing to a file that is not a data file); the checks run on the
+    // connection itself, so the file is keyed once.
+    if (data.size() == 0) {
+        *error = QStringLiteral("数据文件“%1”无法打开：文件是空的").arg(a.dataFile);
         return nullptr;
     }
     auto session = std::make_unique<Session>(folder, data.absoluteFilePath(), settings);
-    if (!session->connection().openConnection(&openError)) {
+    QString openError;
+    if (!session->connection().openConnection(&openError)
+        || !(openError = openDataFileProblem(session->connection().db())).isEmpty()) {
         *error = QStringLiteral("数据文件“%1”无法打开：%2").arg(a.dataFile, openError);
         return nullptr;
     }

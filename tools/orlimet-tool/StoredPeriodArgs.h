@@ -23,13 +23,16 @@ struct StoredPeriodArgs {
     QString seasonCode;
     QString settingsFile;
     QMap<QString, QString> options; // the command's own options, by name ("--to")
+    QStringList flags;              // the command's own options without a value given ("--csv")
 };
 
 // False with a one-line message (naming the usage) when the arguments are not complete.
+// withTaxpayer false: commands over every taxpayer of the user (no --taxpayer).
 bool parseStoredPeriodArgs(const QStringList& args, const QStringList& ownOptions, const char* usage,
-                           StoredPeriodArgs* out, QString* error);
-// The data file opened with the password of its settings, the user set; nullptr with
-// a message when the file, the settings file or the password does not do.
+                           StoredPeriodArgs* out, QString* error, bool withTaxpayer = true,
+                           const QStringList& ownFlags = {});
+// The data file opened with the password of its settings (keyed once), the user set;
+// nullptr with a message when the file, the settings file or the password does not do.
 std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QString* error);
 // One line per value the numeric check refused.
 void printRejected(QTextStream& err, const std::vector<NonNumericValue>& rejected);

@@ -69,6 +69,7 @@ void MainForm::buildMenus()
     addItem(reports, QStringLiteral("管理历史数据"), QStringLiteral("状态： 管理历史数据"));
     reports->addSeparator();
     addItem(reports, QStringLiteral("查看历史报表"), QString());
+    addItem(reports, QStringLiteral("批量校验与导出"), QStringLiteral("状态： 批量校验与导出"));
     reports->addSeparator();
     QAction* version = reports->addAction(QStringLiteral("报表版本设置"));
     items_[version->text()] = version;

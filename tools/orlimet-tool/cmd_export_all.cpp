@@ -1,0 +1,18 @@
+// orlimet-tool export-all: the delivery archive of every taxpayer of a user whose
+// stored period passes, as orlimet-tool export makes one, into one folder.
+#include "BatchCommand.h"
+#include "Command.h"
+
+namespace orlimet::tool {
+
+namespace {
+
+const char* const kUsage =
+    "export-all DATAFILE --user NAME --period YEAR-MONTHRANGE --to FOLDER [--settings FILE]";
+
+const CommandRegistration registration(
+    {"export-all", kUsage, [](const QStringList& args) { return runBatchCommand("export-all", kUsage, args, true); }});
+
+} // namespace
+
+} // namespace orlimet::tool
