@@ -19,6 +19,7 @@ const std::vector<std::pair<QString, QString>>& windowHelpPages()
         {QStringLiteral("Del_history_form"), QStringLiteral("manual/history-manage.html")},
         {QStringLiteral("impnsrxx_form"), QStringLiteral("manual/backup.html")},
         {QStringLiteral("Form_Import"), QStringLiteral("manual/import.html")},
+        {QStringLiteral("analysis_form"), QStringLiteral("manual/analysis.html")},
     };
     return pages;
 }

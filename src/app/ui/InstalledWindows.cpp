@@ -2,6 +2,7 @@
 // the report entry slot. One line per window.
 #include "AppController.h"
 #include "RestoreWindow.h"
+#include "analysis/ui/AnalysisWindow.h"
 #include "entry/ui/InstallReportEntry.h"
 #include "history/ui/HistoryManagementWindow.h"
 #include "history/ui/HistoryViewerWindow.h"
@@ -25,6 +26,7 @@ void installWindows(AppController& app)
     installExcelExportWindow(app);
     installSaveAsWindow(app);
     installImportWindow(app);
+    installAnalysisWindow(app);
     installHelp(app);
 }
 
