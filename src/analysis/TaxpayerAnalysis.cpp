@@ -2,6 +2,7 @@
 
 #include "AnalysisStore.h"
 #include "KeyFigureMap.h"
+#include "data/Database.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
 

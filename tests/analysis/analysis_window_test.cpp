@@ -77,7 +77,8 @@ TEST_F(AnalysisWindowTest, ShowsTheTableFlagsReasonsAndFormulas)
     EXPECT_TRUE(table->item(revenue, 4)->toolTip().contains("未保存2009年1-9月")) << table->item(revenue, 4)->toolTip().toStdString();
     const int debt = rowOf(table, "资产负债率");
     EXPECT_EQ(table->item(debt, 4)->text(), "110.00%");
-    EXPECT_NE(table->item(debt, 4)->background().color(), table->item(debt, 1)->background().color());
+    EXPECT_EQ(table->item(debt, 4)->background().color(), QColor(0xFF, 0xC7, 0xCE));
+    EXPECT_EQ(table->item(debt, 1)->background().style(), Qt::NoBrush);
     EXPECT_TRUE(table->item(debt, 4)->toolTip().contains("负债超过资产"));
     auto* flags = child<QListWidget>(&w, "list_flags");
     ASSERT_GE(flags->count(), 1);
@@ -117,7 +118,7 @@ TEST_F(AnalysisWindowTest, CopiesTheTableAndWritesPdfAndXls)
     const QByteArray bytes = pdfFile.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_GT(bytes.size(), 10000);
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+    EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1); // one page
 
     const QString xls = QDir(out.path()).filePath("analysis.xls");
     ui.fileToSave(xls);

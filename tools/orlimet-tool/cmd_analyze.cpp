@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>

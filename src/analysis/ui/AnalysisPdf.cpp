@@ -15,7 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <memory>
+#include <algorithm>
 
 namespace orlimet::analysis {
 
