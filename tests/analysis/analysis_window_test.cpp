@@ -119,6 +119,9 @@ TEST_F(AnalysisWindowTest, CopiesTheTableAndWritesPdfAndXls)
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_GT(bytes.size(), 10000);
     EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1); // one page
+    // ORLIMET_PRINT_PDF_DIR keeps the PDF to look at, as the print tests do.
+    if (const QString keep = qEnvironmentVariable("ORLIMET_PRINT_PDF_DIR"); !keep.isEmpty())
+        QFile::copy(pdf, QDir(keep).filePath("analysis.pdf"));
 
     const QString xls = QDir(out.path()).filePath("analysis.xls");
     ui.fileToSave(xls);

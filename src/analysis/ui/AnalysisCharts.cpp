@@ -3,7 +3,7 @@
 #include "analysis/PeriodFigures.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
+#include <QHorizontalBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QLegend>
@@ -21,14 +21,23 @@ namespace {
 
 const char* const kComposition[] = {"营业收入", "营业成本", "税金及附加", "销售费用",
                                     "管理费用", "财务费用", "营业利润", "净利润"};
-constexpr size_t kCompositionPeriods = 4;
-
 void setUp(QChart* chart, const QString& title)
 {
     chart->setTitle(title);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    QFont small = chart->legend()->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    chart->legend()->setFont(small);
     chart->setMargins(QMargins(4, 4, 4, 4));
+}
+
+void smallLabels(QAbstractAxis* axis)
+{
+    QFont f = axis->labelsFont();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    axis->setLabelsFont(f);
+    axis->setTruncateLabels(false);
 }
 
 } // namespace
@@ -51,8 +60,10 @@ QChart* makeTrendChart(const AnalysisTable& table, const QStringList& rows)
         labels << periodLabel(p);
     auto* x = new QBarCategoryAxis;
     x->setCategories(labels);
-    x->setLabelsAngle(labels.size() > 6 ? -60 : 0);
+    x->setLabelsAngle(labels.size() > 4 ? -45 : 0);
+    smallLabels(x);
     auto* y = new QValueAxis;
+    smallLabels(y);
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -103,27 +114,40 @@ QChart* makeCompositionChart(const AnalysisTable& table)
     QStringList categories;
     for (const char* name : kComposition)
         categories << QString::fromUtf8(name);
-    auto* series = new QBarSeries;
-    const size_t first = table.periods.size() > kCompositionPeriods ? table.periods.size() - kCompositionPeriods : 0;
-    for (size_t c = first; c < table.periods.size(); ++c) {
+    // The last period of the table beside the same period of the year before, when shown.
+    std::vector<size_t> columns;
+    if (!table.periods.empty()) {
+        const size_t last = table.periods.size() - 1;
+        const ReportPeriod& p = table.periods[last];
+        for (size_t c = 0; c < last; ++c)
+            if (table.periods[c] == ReportPeriod::of(p.yearNumber() - 1, p.seasonNumber()))
+                columns.push_back(c);
+        columns.push_back(last);
+    }
+    auto* series = new QHorizontalBarSeries;
+    for (size_t c : columns) {
         auto* set = new QBarSet(periodLabel(table.periods[c]));
-        for (const QString& name : categories) {
-            const AnalysisRow* r = table.row(name);
+        // Listed from the top: the axis draws its first category at the bottom.
+        for (auto name = categories.crbegin(); name != categories.crend(); ++name) {
+            const AnalysisRow* r = table.row(*name);
             const auto& v = r ? r->cells[c].value : std::optional<double>();
             *set << (v && std::isfinite(*v) ? *v : 0.0);
         }
         series->append(set);
     }
     chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->setCategories(categories);
-    auto* y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(x, Qt::AlignBottom);
+    QStringList fromTop(categories.crbegin(), categories.crend());
+    auto* y = new QBarCategoryAxis;
+    y->setCategories(fromTop);
+    smallLabels(y);
+    auto* x = new QValueAxis;
+    x->setLabelFormat(QStringLiteral("%.0f"));
+    smallLabels(x);
     chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
+    chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(y);
-    y->applyNiceNumbers();
+    series->attachAxis(x);
+    x->applyNiceNumbers();
     return chart;
 }
 

@@ -16,7 +16,8 @@ inline const QStringList kDefaultTrend = {QStringLiteral("营业收入"), QStrin
 
 // A line per chosen row over the table's periods; a period without a value leaves a gap.
 QChart* makeTrendChart(const AnalysisTable& table, const QStringList& rows);
-// Bars of revenue, costs, expenses and profits (cumulative) for the last periods of the table.
+// Bars of revenue, costs, expenses and profits (cumulative) of the table's last period and of
+// the same period of the year before when the table shows it.
 QChart* makeCompositionChart(const AnalysisTable& table);
 
 } // namespace orlimet::analysis

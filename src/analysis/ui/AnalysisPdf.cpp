@@ -28,7 +28,7 @@ void drawChart(QPainter& p, QChart* chart, const QRectF& target)
     QGraphicsScene scene;
     scene.addItem(chart); // the scene owns the chart from here
     // Lay the chart out at a screen-like size, then scale it onto the page.
-    const QSizeF size(900, 560);
+    const QSizeF size(520, 320);
     chart->resize(size);
     scene.setSceneRect(QRectF(QPointF(0, 0), size));
     scene.render(&p, target, scene.sceneRect(), Qt::KeepAspectRatio);

@@ -91,7 +91,9 @@ AnalysisWindow::AnalysisWindow(Session& session, UiServices& ui, QWidget* parent
     trendList_ = new QListWidget(this);
     trendList_->setObjectName(QStringLiteral("list_trend"));
     nameByCaption(trendList_, QStringLiteral("趋势图项目"));
-    trendList_->setMaximumWidth(170);
+    trendList_->setFixedWidth(190);
+    trendList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    trendList_->setTextElideMode(Qt::ElideRight);
     trend_ = new QChartView(this);
     trend_->setObjectName(QStringLiteral("chart_trend"));
     trend_->setRenderHint(QPainter::Antialiasing);
@@ -107,7 +109,7 @@ AnalysisWindow::AnalysisWindow(Session& session, UiServices& ui, QWidget* parent
     auto* flagsRow = new QHBoxLayout;
     flagsRow->addWidget(new QLabel(QStringLiteral("提示："), tableSide), 0, Qt::AlignTop);
     flagsRow->addWidget(flags_, 1);
-    flags_->setMaximumHeight(72);
+    flags_->setMaximumHeight(64);
     tableLayout->addLayout(flagsRow);
 
     auto* charts = new QWidget(this);
@@ -121,8 +123,8 @@ AnalysisWindow::AnalysisWindow(Session& session, UiServices& ui, QWidget* parent
     split->setObjectName(QStringLiteral("split_analysis"));
     split->addWidget(tableSide);
     split->addWidget(charts);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
 
     auto* copy = makeButton(QStringLiteral("cmd_copy"), QStringLiteral("复制表格"), this);
@@ -385,7 +387,7 @@ void installAnalysisWindow(AppController& app)
             main.ui().information(QStringLiteral("还没有纳税人"));
             return;
         }
-        keepOnScreen(window);
+        centreOverOwner(window);
         bringToFront(window);
     };
     ReportEntryWindow::setWindowOpener(QStringLiteral("cmd_analysis"), [&app](ReportEntryContext& entry) -> QWidget* {
@@ -396,7 +398,7 @@ void installAnalysisWindow(AppController& app)
             app.ui().information(QStringLiteral("还没有纳税人"));
             return nullptr;
         }
-        keepOnScreen(window);
+        centreOverOwner(window);
         return window;
     });
 }
