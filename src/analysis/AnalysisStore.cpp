@@ -29,7 +29,8 @@ std::vector<std::pair<QString, QString>> AnalysisStore::taxpayers()
     return out;
 }
 
-std::vector<StoredPeriodCells> AnalysisStore::storedPeriods(const QString& code, const QStringList& sheets)
+std::vector<StoredPeriodCells> AnalysisStore::storedPeriods(
+    const QString& code, const std::map<QString, std::set<std::pair<int, int>>>& wanted)
 {
     DataConnection& conn = session_.connection();
     // Headers in id order, so a later header of the same period and sheet replaces an earlier one.
@@ -41,6 +42,7 @@ std::vector<StoredPeriodCells> AnalysisStore::storedPeriods(const QString& code,
     struct Header {
         int period;
         QString sheet;
+        const std::set<std::pair<int, int>>* cells;
     };
     std::unordered_map<qint64, Header> byId;
     std::vector<StoredPeriodCells> periods;
@@ -62,28 +64,37 @@ std::vector<StoredPeriodCells> AnalysisStore::storedPeriods(const QString& code,
         if (p.versionId.isEmpty())
             p.versionId = version;
         const QString sheet = headers.columnText(1);
-        if (!sheets.contains(sheet))
+        if (!wanted.count(sheet))
             continue;
         p.sheets[sheet]; // stored, even when it holds no cell
         latest[{it->second, sheet}] = headers.columnValue(0).toLongLong();
     }
     for (const auto& [where, id] : latest)
-        byId[id] = Header{where.first, where.second};
+        byId[id] = Header{where.first, where.second, &wanted.at(where.second)};
     if (!byId.empty()) {
         // The cells of all of the taxpayer's headers at once; the join reaches them through
         // ix_baobiao_value_header (bb_content_id is text, hence the cast).
-        Statement cells = conn.prepare(QStringLiteral(
-            "SELECT c.id, v.row_num, v.col_num, v.value FROM t_baobiao_content c "
-            "JOIN t_baobiao_value v ON v.bb_content_id = CAST(c.id AS TEXT) "
-            "WHERE c.user_name = ? AND c.nsrbm = ?"));
+        // Only the sheets wanted: one placeholder per sheet name, each bound.
+        QStringList marks;
+        for (size_t i = 0; i < wanted.size(); ++i)
+            marks << QStringLiteral("?");
+        Statement cells = conn.prepare(
+            QStringLiteral("SELECT c.id, v.row_num, v.col_num, v.value FROM t_baobiao_content c "
+                           "JOIN t_baobiao_value v ON v.bb_content_id = CAST(c.id AS TEXT) "
+                           "WHERE c.user_name = ? AND c.nsrbm = ? AND c.baobiao_name IN (%1)")
+                .arg(marks.join(QLatin1Char(','))));
         cells.bind(1, session_.currentUser);
         cells.bind(2, code);
+        int index = 3;
+        for (const auto& entry : wanted)
+            cells.bind(index++, entry.first);
         while (cells.step()) {
             const auto h = byId.find(cells.columnValue(0).toLongLong());
             if (h == byId.end())
                 continue;
-            periods[h->second.period].sheets[h->second.sheet][{cells.columnInt(1), cells.columnInt(2)}] =
-                cells.columnText(3);
+            const std::pair<int, int> at{cells.columnInt(1), cells.columnInt(2)};
+            if (h->second.cells->count(at))
+                periods[h->second.period].sheets[h->second.sheet][at] = cells.columnText(3);
         }
     }
     std::vector<std::pair<std::pair<int, int>, int>> order(periodIndex.begin(), periodIndex.end());

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -39,8 +40,10 @@ public:
     TaxpayerInfo taxpayer(const QString& code);
     // Codes and names of the current user's taxpayers, in the order returned.
     std::vector<std::pair<QString, QString>> taxpayers();
-    // Every stored period of the taxpayer, oldest first; cells of the named sheets only.
-    std::vector<StoredPeriodCells> storedPeriods(const QString& code, const QStringList& sheets);
+    // Every stored period of the taxpayer, oldest first, with the wanted cells of its sheets
+    // (by sheet: (row, column)); the rest is never read.
+    std::vector<StoredPeriodCells> storedPeriods(const QString& code,
+                                                 const std::map<QString, std::set<std::pair<int, int>>>& wanted);
     // The template file of a version for the industry, else the version's first one.
     QString templateFileOf(const QString& versionId, const QString& industry);
 

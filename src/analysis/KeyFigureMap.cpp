@@ -64,6 +64,17 @@ QStringList KeyFigureMap::sheets() const
     return out;
 }
 
+std::map<QString, std::set<std::pair<int, int>>> KeyFigureMap::cells() const
+{
+    std::map<QString, std::set<std::pair<int, int>>> out;
+    for (const auto& [name, cell] : cells_) {
+        out[cell.sheet].insert({cell.row, cell.column});
+        if (cell.openingColumn > 0)
+            out[cell.sheet].insert({cell.row, cell.openingColumn});
+    }
+    return out;
+}
+
 QString keysFileOfTemplate(const QString& templateFile)
 {
     const int dot = templateFile.lastIndexOf(QLatin1Char('.'));

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
+#include <utility>
 #include <optional>
 
 namespace orlimet::analysis {
@@ -26,6 +28,8 @@ public:
     const KeyCell* find(const QString& figure) const;
     // The sheets the figures lie on.
     QStringList sheets() const;
+    // Every cell a figure is read from (closing and opening columns), by sheet.
+    std::map<QString, std::set<std::pair<int, int>>> cells() const;
 
 private:
     std::map<QString, KeyCell> cells_;

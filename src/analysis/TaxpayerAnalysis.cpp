@@ -25,7 +25,7 @@ TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
         QString problem;
     };
     std::map<QString, Keys> keysOfVersion;
-    QStringList sheets;
+    std::map<QString, std::set<std::pair<int, int>>> wanted;
     auto keysOf = [&](const QString& version) -> Keys& {
         auto it = keysOfVersion.find(version);
         if (it != keysOfVersion.end())
@@ -38,20 +38,19 @@ TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
             k.map = KeyFigureMap::load(session.programFile(keysFileOfTemplate(templateFile)), &k.problem);
         return keysOfVersion.emplace(version, std::move(k)).first->second;
     };
-    // The sheets to read: those of every delivered version's key figures.
+    // The cells to read: those of every delivered version's key figures.
     const DbResult versions = session.connection().run(QStringLiteral("SELECT version_id FROM t_year_dm"));
     for (const QVariantMap& row : versions.rows) {
         const Keys& k = keysOf(row.value(QStringLiteral("version_id")).toString());
         if (k.map)
-            for (const QString& sheet : k.map->sheets())
-                if (!sheets.contains(sheet))
-                    sheets << sheet;
+            for (const auto& [sheet, cells] : k.map->cells())
+                wanted[sheet].insert(cells.begin(), cells.end());
     }
 
     TaxpayerFigures out;
     out.code = code;
     out.name = info.name;
-    for (const StoredPeriodCells& p : store.storedPeriods(code, sheets)) {
+    for (const StoredPeriodCells& p : store.storedPeriods(code, wanted)) {
         const Keys& k = keysOf(p.versionId);
         out.periods.push_back(figuresOfPeriod(p, k.map ? &*k.map : nullptr, k.problem));
     }

@@ -86,8 +86,8 @@ TEST_F(AnalysisTest, ReadsOnlyTheUsersRowsAndTheLatestHeaderOfASheet)
 
 TEST_F(AnalysisTest, TheQueriesUseTheIndexes)
 {
-    auto plan = [&](const QString& sql) {
-        const DbResult r = session.connection().exec("EXPLAIN QUERY PLAN " + sql, {"alice", kCode});
+    auto plan = [&](const QString& sql, QVariantList params = {"alice", kCode}) {
+        const DbResult r = session.connection().exec("EXPLAIN QUERY PLAN " + sql, params);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         QString text;
         for (const QVariantMap& row : r.rows)
@@ -96,7 +96,8 @@ TEST_F(AnalysisTest, TheQueriesUseTheIndexes)
     };
     const QString cells = plan("SELECT c.id, v.row_num, v.col_num, v.value FROM t_baobiao_content c "
                                "JOIN t_baobiao_value v ON v.bb_content_id = CAST(c.id AS TEXT) "
-                               "WHERE c.user_name = ? AND c.nsrbm = ?");
+                               "WHERE c.user_name = ? AND c.nsrbm = ? AND c.baobiao_name IN (?,?)",
+                               {"alice", kCode, "利润表", "资产负债表"});
     EXPECT_TRUE(cells.contains("ix_baobiao_value_header")) << cells.toStdString();
     EXPECT_TRUE(cells.contains("ix_baobiao_content_period")) << cells.toStdString();
     const QString headers = plan("SELECT id, baobiao_name, version, date_year, date_season FROM t_baobiao_content "
