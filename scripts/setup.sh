@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-translations-l10n fonts-wqy-microhei
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n fonts-wqy-microhei
   libsqlcipher-dev libsodium-dev libzip-dev libpugixml-dev libgsf-1-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-xlrd python3-openpyxl xvfb xauth poppler-utils

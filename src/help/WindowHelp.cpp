@@ -20,6 +20,7 @@ const std::vector<std::pair<QString, QString>>& windowHelpPages()
         {QStringLiteral("impnsrxx_form"), QStringLiteral("manual/backup.html")},
         {QStringLiteral("Form_Import"), QStringLiteral("manual/import.html")},
         {QStringLiteral("Form_Batch"), QStringLiteral("manual/batch.html")},
+        {QStringLiteral("analysis_form"), QStringLiteral("manual/analysis.html")},
     };
     return pages;
 }

@@ -196,6 +196,8 @@ TEST_F(HelpWindowTest, F1OpensThePageOfTheWindowWithTheFocus)
          "manual/history-manage.html"},
         {"restore", [&] { main->menuItem("数据恢复")->trigger(); return shown("impnsrxx_form"); },
          "manual/backup.html"},
+        {"analysis", [&] { main->menuItem("财务分析")->trigger(); return shown("analysis_form"); },
+         "manual/analysis.html"},
     };
     for (const Step& s : steps) {
         QWidget* window = s.open();

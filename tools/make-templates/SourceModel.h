@@ -72,11 +72,23 @@ struct RuleSource {
     std::string where;
 };
 
+// One key figure of the financial analysis, by line: "key 营业收入 | 利润表 | 1 | 本期金额".
+struct KeySource {
+    std::string figure;
+    std::string sheet;
+    std::string line;
+    std::string column;        // heading of the amount column
+    std::string openingColumn; // balances: heading of the opening-balance column; may be empty
+    std::string where;
+};
+
 struct BookSource {
     std::string path;
     std::string output;              // file name of the .xlsx: the book's name
     std::vector<SheetSource> sheets;
     std::vector<RuleSource> rules;
+    std::vector<KeySource> keys;
+    std::string keysPath;            // the keys file named by the book; empty when none
 };
 
 } // namespace orlimet::templates

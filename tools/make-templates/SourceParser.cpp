@@ -347,6 +347,28 @@ std::vector<RuleSource> parseRulesFile(const std::string& path)
     return rules;
 }
 
+std::vector<KeySource> parseKeysFile(const std::string& path)
+{
+    std::vector<KeySource> keys;
+    for (const Line& l : readLines(path)) {
+        if (l.keyword != "key")
+            throw SourceError(l.where + ": unknown keyword '" + l.keyword + "'");
+        const std::vector<std::string> f = splitFields(l.rest, '|');
+        if (f.size() < 4 || f.size() > 5)
+            throw SourceError(l.where + ": a key is FIGURE | SHEET | LINE | COLUMN [| OPENING COLUMN]");
+        KeySource k;
+        k.figure = f[0];
+        k.sheet = f[1];
+        k.line = f[2];
+        k.column = f[3];
+        if (f.size() == 5)
+            k.openingColumn = f[4];
+        k.where = l.where;
+        keys.push_back(k);
+    }
+    return keys;
+}
+
 BookSource parseBookFile(const std::string& path)
 {
     BookSource book;
@@ -363,6 +385,9 @@ BookSource parseBookFile(const std::string& path)
         } else if (l.keyword == "rules") {
             const auto more = parseRulesFile(folder + l.rest);
             book.rules.insert(book.rules.end(), more.begin(), more.end());
+        } else if (l.keyword == "keys") {
+            book.keysPath = folder + l.rest;
+            book.keys = parseKeysFile(book.keysPath);
         } else {
             throw SourceError(l.where + ": unknown keyword '" + l.keyword + "'");
         }

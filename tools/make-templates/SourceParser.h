@@ -20,6 +20,7 @@ CellRect parseRect(const std::string& text, const std::string& where);
 
 SheetSource parseSheetFile(const std::string& path);
 std::vector<RuleSource> parseRulesFile(const std::string& path);
+std::vector<KeySource> parseKeysFile(const std::string& path);
 // Sheet and rules files named in a book are found beside it.
 BookSource parseBookFile(const std::string& path);
 

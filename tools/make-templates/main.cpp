@@ -1,11 +1,14 @@
 // make-templates: turns the readable template sources (*.book with their
-// *.sheet and *.rules files) into the .xlsx report templates.
+// *.sheet, *.rules and *.keys files) into the .xlsx report templates and, beside
+// each, the key figures of the financial analysis (BOOK.keys).
 //   make-templates OUTPUT_DIR BOOK...
+#include "KeyFigures.h"
 #include "Layout.h"
 #include "SourceParser.h"
 #include "XlsxOutput.h"
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 int main(int argc, char** argv)
@@ -18,8 +21,16 @@ int main(int argc, char** argv)
     const std::string outDir = argv[1];
     try {
         for (int i = 2; i < argc; ++i) {
-            const OutBook book = layoutBook(parseBookFile(argv[i]));
+            const BookSource source = parseBookFile(argv[i]);
+            const OutBook book = layoutBook(source);
+            const std::string keys = resolveKeyFigures(source);
             writeXlsx(book, outDir + "/" + book.output);
+            const std::string keysFile =
+                outDir + "/" + book.output.substr(0, book.output.rfind('.')) + ".keys";
+            std::ofstream out(keysFile, std::ios::binary | std::ios::trunc);
+            out << keys;
+            if (!out.flush())
+                throw SourceError(keysFile + ": cannot be written");
         }
     } catch (const SourceError& e) {
         std::fprintf(stderr, "make-templates: %s\n", e.what());

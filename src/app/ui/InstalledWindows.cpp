@@ -3,6 +3,7 @@
 #include "AppController.h"
 #include "RestoreWindow.h"
 #include "batch/ui/BatchWindow.h"
+#include "analysis/ui/AnalysisWindow.h"
 #include "entry/ui/InstallReportEntry.h"
 #include "history/ui/HistoryManagementWindow.h"
 #include "history/ui/HistoryViewerWindow.h"
@@ -27,6 +28,7 @@ void installWindows(AppController& app)
     installSaveAsWindow(app);
     installImportWindow(app);
     installBatchWindow(app);
+    installAnalysisWindow(app);
     installHelp(app);
 }
 

@@ -71,6 +71,8 @@ void MainForm::buildMenus()
     addItem(reports, QStringLiteral("查看历史报表"), QString());
     addItem(reports, QStringLiteral("批量校验与导出"), QStringLiteral("状态： 批量校验与导出"));
     reports->addSeparator();
+    addItem(reports, QStringLiteral("财务分析"), QStringLiteral("状态： 财务分析"));
+    reports->addSeparator();
     QAction* version = reports->addAction(QStringLiteral("报表版本设置"));
     items_[version->text()] = version;
     connect(version, &QAction::triggered, this, [this] { versionSetting(); });

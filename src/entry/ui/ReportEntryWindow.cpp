@@ -148,11 +148,12 @@ void ReportEntryWindow::build()
     auto* print = button(QStringLiteral("cmd_print"), ReportPrinter::printCaption(), this);
     auto* exportPdf = button(QStringLiteral("cmd_pdf"), ReportPrinter::pdfCaption(), this);
     auto* batch = button(QStringLiteral("Cmd_Batch"), QStringLiteral("批量校验与导出"), this);
+    auto* analysis = button(QStringLiteral("cmd_analysis"), QStringLiteral("财务分析"), this);
     // The period frame and the buttons continue on the next line when the window is
     // narrow (a small screen, a large desktop font): nothing beyond the right edge.
     auto* commandRow = new FlowLayout;
     commandRow->addWidget(period);
-    for (QPushButton* b : {paste, save, clear, verify, saveAs, exportExcel, print, exportPdf, batch})
+    for (QPushButton* b : {paste, save, clear, verify, saveAs, exportExcel, print, exportPdf, batch, analysis})
         commandRow->addWidget(b);
 
     grid_->setObjectName(QStringLiteral("F1Book1"));
@@ -171,7 +172,8 @@ void ReportEntryWindow::build()
                                   {print, QKeySequence(Qt::CTRL | Qt::Key_P)},
                                   {exportPdf, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
                                   {nullptr, {}},
-                                  {batch, {}}}));
+                                  {batch, {}},
+                                  {analysis, {}}}));
     layout->addWidget(top);
     layout->addLayout(commandRow);
     layout->addWidget(grid_, 1);
@@ -196,7 +198,7 @@ void ReportEntryWindow::build()
     connect(save, &QPushButton::clicked, this, [this] { controller_.save(); });
     connect(clear, &QPushButton::clicked, this, [this] { controller_.clear(); });
     connect(paste, &QPushButton::clicked, this, [this] { controller_.paste(grid_->SelectionText()); });
-    for (QPushButton* b : {importExcel, verify, saveAs, exportExcel, batch})
+    for (QPushButton* b : {importExcel, verify, saveAs, exportExcel, batch, analysis})
         connect(b, &QPushButton::clicked, this, [this, b] { openWindow(b->objectName()); });
     connect(print, &QPushButton::clicked, this, [this] { ReportPrinter(ui_, *this).print(); });
     connect(exportPdf, &QPushButton::clicked, this, [this] { ReportPrinter(ui_, *this).exportPdf(); });

@@ -1,0 +1,200 @@
+// The figures and indicators of a small hand-computed set of periods, stored once with
+// the 2007 templates and once with the 2005 ones (whose lines and columns differ):
+// cumulative differences, the year boundary, missing periods, zero denominators,
+// negative equity, the flags and their thresholds from the settings file.
+#include "AnalysisFixture.h"
+
+#include "analysis/AnalysisText.h"
+#include "analysis/TaxpayerAnalysis.h"
+
+#include <QSettings>
+
+#include <optional>
+
+using namespace orlimet;
+using namespace orlimet::analysis;
+using namespace orlimet::testing;
+
+namespace {
+
+class FiguresTest : public AnalysisTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        AnalysisTest::SetUp();
+        const QString v = QString::fromLatin1(GetParam());
+        store(v, 2008, 1, {{"营业收入", 250}, {"营业成本", 150}, {"销售费用", 10}, {"管理费用", 20}, {"财务费用", 5}});
+        store(v, 2008, 4,
+              {{"营业收入", 1000}, {"营业成本", 600}, {"税金及附加", 10}, {"销售费用", 50}, {"管理费用", 80},
+               {"财务费用", 20}, {"营业利润", 240}, {"利润总额", 250}, {"所得税费用", 62.5}, {"净利润", 187.5},
+               {"经营活动产生的现金流量净额", 300}, {"货币资金", 100}, {"应收账款", 200}, {"存货", 300},
+               {"流动资产合计", 800}, {"固定资产", 500}, {"资产总计", 1300}, {"流动负债合计", 400},
+               {"负债合计", 700}, {"所有者权益合计", 600}},
+              {{"应收账款", 100}, {"存货", 100}, {"资产总计", 1100}});
+        store(v, 2009, 1, {{"营业收入", 300}, {"营业成本", 200}, {"销售费用", 12}, {"管理费用", 20}, {"财务费用", 8}});
+        store(v, 2009, 2, {{"营业收入", 700}, {"营业成本", 420}});
+        store(v, 2009, 4, {{"营业收入", 1200}, {"营业成本", 900}});
+        store(v, 2010, 3, {{"营业收入", 800}, {"营业成本", 400}, {"销售费用", 60}});
+        store(v, 2010, 4,
+              {{"营业收入", 0}, {"营业成本", 0}, {"资产总计", 1000}, {"负债合计", 1500}, {"所有者权益合计", -500}});
+        store(v, 2011, 2, {{"营业收入", 300}, {"净利润", 50}, {"经营活动产生的现金流量净额", -10}});
+        store(v, 2011, 3,
+              {{"营业收入", 700}, {"营业成本", 380}, {"销售费用", 90}, {"净利润", 80},
+               {"经营活动产生的现金流量净额", -20}});
+        store(v, 2011, 4, {{"营业收入", 500}, {"净利润", 100}, {"经营活动产生的现金流量净额", 50}});
+    }
+
+    TaxpayerAnalysis run(const PeriodRange& range = {}) { return analyzeTaxpayer(session, kCode, range); }
+};
+
+const AnalysisCell* cellOf(const AnalysisTable& t, const QString& row, int year, int season)
+{
+    const AnalysisRow* r = t.row(row);
+    if (!r)
+        return nullptr;
+    for (size_t c = 0; c < t.periods.size(); ++c)
+        if (t.periods[c] == ReportPeriod::of(year, season))
+            return &r->cells[c];
+    return nullptr;
+}
+
+struct Expect {
+    const char* row;
+    int year, season;
+    std::optional<double> value; // nullopt: "—" with reason
+    const char* reasonOrFlag;    // part of the reason, or of the flag when there is a value ("" none)
+};
+
+const Expect kExpected[] = {
+    // Cumulative figures as stored; the quarter's own amount from two cumulative periods.
+    {"营业收入", 2009, 2, 700, ""},
+    {"营业收入（单季）", 2009, 2, 400, ""},
+    {"营业成本（单季）", 2009, 2, 220, ""},
+    // The year boundary: the first quarter is its own amount, never 1-3 less last year's 1-12.
+    {"营业收入（单季）", 2009, 1, 300, ""},
+    // Missing periods: no 2011 1-3, no 2008 1-6.
+    {"营业收入（单季）", 2011, 2, std::nullopt, "未保存2011年1-3月"},
+    {"收入变动率", 2009, 2, std::nullopt, "未保存2008年1-6月"},
+    // Against the same period of the year before.
+    {"收入变动率", 2009, 1, 20, ""},
+    {"成本变动率", 2009, 1, 100.0 / 3, "成本增长快于收入"},
+    {"期间费用变动率", 2009, 1, 100.0 / 7, ""},
+    {"收入成本弹性系数", 2009, 1, 0.6, ""},
+    {"收入费用弹性系数", 2009, 1, 1.4, ""},
+    {"毛利率", 2009, 1, 100.0 / 3, ""},
+    // Margins, liquidity and turnover of a full year.
+    {"毛利率", 2008, 4, 40, ""},
+    {"营业利润率", 2008, 4, 24, ""},
+    {"成本费用利润率", 2008, 4, 250.0 / 760 * 100, ""},
+    {"净利率", 2008, 4, 18.75, ""},
+    {"资产负债率", 2008, 4, 700.0 / 1300 * 100, ""},
+    {"流动比率", 2008, 4, 2, ""},
+    {"速动比率", 2008, 4, 1.25, ""},
+    {"存货周转率", 2008, 4, 3, ""},
+    {"应收账款周转率", 2008, 4, 1000.0 / 150, ""},
+    {"总资产周转率", 2008, 4, 1000.0 / 1200, ""},
+    {"经营现金流量与净利润之比", 2008, 4, 1.6, ""},
+    // Gross margin 25% against 40%: moved by 37.5%.
+    {"毛利率", 2009, 4, 25, "毛利率变动异常"},
+    {"成本变动率", 2009, 4, 50, "成本增长快于收入"},
+    // Zero denominators.
+    {"毛利率", 2010, 4, std::nullopt, "营业收入为零"},
+    {"收入变动率", 2011, 4, std::nullopt, "上年同期营业收入为零"},
+    {"存货周转率", 2010, 4, std::nullopt, "平均存货为零"},
+    // Negative equity: debts above assets.
+    {"所有者权益合计", 2010, 4, -500, ""},
+    {"资产负债率", 2010, 4, 150, "负债超过资产"},
+    // Falling revenue, rising expenses.
+    {"期间费用变动率", 2011, 3, 50, "收入下降而费用上升"},
+    {"收入变动率", 2011, 3, -12.5, ""},
+    // Profit with negative operating cash flow: the second quarter in a row is flagged.
+    {"经营现金流量与净利润之比", 2011, 2, -0.2, ""},
+    {"经营现金流量与净利润之比", 2011, 3, -0.25, "盈利而经营现金流为负"},
+};
+
+TEST_P(FiguresTest, HandComputedFiguresIndicatorsAndFlags)
+{
+    const TaxpayerAnalysis a = run();
+    EXPECT_EQ(a.name, QStringLiteral("北方钢铁有限公司"));
+    ASSERT_EQ(a.table.periods.size(), 10u);
+    for (const Expect& e : kExpected) {
+        SCOPED_TRACE(std::string(e.row) + " " + std::to_string(e.year) + "-" + std::to_string(e.season));
+        const AnalysisCell* c = cellOf(a.table, QString::fromUtf8(e.row), e.year, e.season);
+        ASSERT_NE(c, nullptr);
+        if (e.value) {
+            ASSERT_TRUE(c->value.has_value()) << c->reason.toStdString();
+            EXPECT_NEAR(*c->value, *e.value, 1e-9);
+            if (*e.reasonOrFlag)
+                EXPECT_TRUE(c->flag.contains(QString::fromUtf8(e.reasonOrFlag))) << c->flag.toStdString();
+            else
+                EXPECT_TRUE(c->flag.isEmpty()) << c->flag.toStdString();
+        } else {
+            EXPECT_FALSE(c->value.has_value());
+            EXPECT_TRUE(c->reason.contains(QString::fromUtf8(e.reasonOrFlag))) << c->reason.toStdString();
+            EXPECT_EQ(cellText(*a.table.row(QString::fromUtf8(e.row)), *c), QStringLiteral("—"));
+        }
+    }
+    // A margin that moved by less than the threshold, and the first quarter of a run, raise nothing.
+    EXPECT_TRUE(cellOf(a.table, "毛利率", 2009, 1)->flag.isEmpty());
+    EXPECT_TRUE(cellOf(a.table, "经营现金流量与净利润之比", 2011, 2)->flag.isEmpty());
+    EXPECT_EQ(a.table.flags.size(), 6u);
+}
+
+TEST_P(FiguresTest, RangeLimitsTheColumnsButNotTheComparisons)
+{
+    PeriodRange range;
+    range.from = ReportPeriod::of(2009, 1);
+    range.to = ReportPeriod::of(2009, 4);
+    const TaxpayerAnalysis a = run(range);
+    ASSERT_EQ(a.table.periods.size(), 3u);
+    EXPECT_EQ(a.table.periods.front(), ReportPeriod::of(2009, 1));
+    EXPECT_NEAR(*cellOf(a.table, "收入变动率", 2009, 4)->value, 20, 1e-9);
+    EXPECT_EQ(a.storedPeriods.size(), 10u);
+}
+
+TEST_P(FiguresTest, ThresholdsComeFromTheSettingsFile)
+{
+    {
+        QSettings s(session.settings().filePath(), QSettings::IniFormat);
+        s.setValue("analysis/debtRatioPercent", 200);
+        s.setValue("analysis/costOverRevenuePoints", 20);
+        s.setValue("analysis/profitWithoutCashPeriods", 1);
+    }
+    const TaxpayerAnalysis a = run();
+    EXPECT_TRUE(cellOf(a.table, "资产负债率", 2010, 4)->flag.isEmpty());
+    EXPECT_TRUE(cellOf(a.table, "成本变动率", 2009, 1)->flag.isEmpty());
+    EXPECT_TRUE(cellOf(a.table, "成本变动率", 2009, 4)->flag.contains("成本增长快于收入"));
+    EXPECT_TRUE(cellOf(a.table, "经营现金流量与净利润之比", 2011, 2)->flag.contains("盈利而经营现金流为负"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVersions, FiguresTest, ::testing::Values("2007", "2005"));
+
+TEST_F(AnalysisTest, PeriodsAcrossAVersionChangeCompareByFigure)
+{
+    store("2005", 2006, 4, {{"营业收入", 400}, {"营业成本", 300}});
+    store("2007", 2007, 4, {{"营业收入", 500}, {"营业成本", 300}});
+    const TaxpayerAnalysis a = analyzeTaxpayer(session, kCode, {});
+    EXPECT_NEAR(*cellOf(a.table, "收入变动率", 2007, 4)->value, 25, 1e-9);
+    EXPECT_NEAR(*cellOf(a.table, "毛利率", 2006, 4)->value, 25, 1e-9);
+}
+
+TEST_F(AnalysisTest, ATextInAKeyCellIsAReasonNotAZero)
+{
+    store("2007", 2009, 4, {{"营业成本", 5}});
+    exec("UPDATE t_baobiao_value SET value = 'abc'");
+    const TaxpayerAnalysis a = analyzeTaxpayer(session, kCode, {});
+    const AnalysisCell* c = cellOf(a.table, "营业成本", 2009, 4);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->value);
+    EXPECT_TRUE(c->reason.contains("不是数字")) << c->reason.toStdString();
+}
+
+TEST(PeriodText, AcceptsTheToolsAndTheWindowsForms)
+{
+    EXPECT_EQ(parsePeriodText("2009-1-12"), ReportPeriod::of(2009, 4));
+    EXPECT_EQ(parsePeriodText("2009年1-6月"), ReportPeriod::of(2009, 2));
+    for (const char* bad : {"2009-1-1", "2009", "", "09-1-3", "2009-1-3x"})
+        EXPECT_FALSE(parsePeriodText(QString::fromLatin1(bad))) << bad;
+}
+
+} // namespace
