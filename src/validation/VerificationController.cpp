@@ -184,7 +184,7 @@ void VerificationController::doVerify(const QString& currentItem, Trigger trigge
 
 QString VerificationController::messageFilePath() const
 {
-    return QDir(session_.programDir()).filePath(code_ + QStringLiteral(".txt"));
+    return session_.dataFolderFile(code_ + QStringLiteral(".txt"));
 }
 
 void VerificationController::exportMessages()
