@@ -154,7 +154,6 @@ void Database::upgrade(int from)
     if (from < 1 && !exec(QStringLiteral("REINDEX NOCASE")).ok)
         return;
     exec(QStringLiteral("PRAGMA user_version = %1").arg(kDataFileFormat));
-    return true;
 }
 
 bool Database::holdsDataFileTables()
