@@ -33,7 +33,8 @@ QString DataFileBackup::liveFile() const
 
 QString DataFileBackup::backupFolder() const
 {
-    return session_.programFile(folderName());
+    // Beside the data file in use, wherever that lives.
+    return QFileInfo(liveFile()).absoluteDir().filePath(folderName());
 }
 
 QString DataFileBackup::backupFile() const

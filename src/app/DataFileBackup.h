@@ -4,6 +4,8 @@
 // keeps the previous one. A restore first proves the chosen file is a data file of
 // this program, keeps the live file as a dated safety copy in the backup folder, and
 // swaps the chosen copy in by a rename while the connection is closed.
+#include "data/DataConnection.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -33,7 +35,7 @@ class DataFileBackup {
 public:
     DataFileBackup(Session& session, UiServices& ui);
 
-    static QString folderName() { return QStringLiteral("备份"); }
+    static QString folderName() { return DataConnection::backupFolderName(); }
     QString liveFile() const;
     QString backupFolder() const;
     QString backupFile() const;

@@ -3,6 +3,9 @@
 #include "DataFileCheck.h"
 #include "DataFileProblems.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace orlimet {
 
 DataConnection::DataConnection(const QString& dataFilePath, const QString& key)
@@ -20,6 +23,7 @@ bool DataConnection::openConnection(QString* error)
         return false;
     }
     db_ = std::make_unique<Database>();
+    db_->setUpgradeCopyFolder(QFileInfo(path_).dir().filePath(backupFolderName()));
     if (!db_->open(path_, key_, error)) {
         db_.reset();
         return false;

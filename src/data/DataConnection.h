@@ -1,5 +1,5 @@
 #pragma once
-// The one shared connection to the data file financialForm.mdb in the program folder.
+// The one shared connection to the data file financialForm.mdb in the data folder.
 #include "Database.h"
 
 #include <memory>
@@ -12,6 +12,8 @@ public:
     DataConnection(const QString& dataFilePath, const QString& key);
 
     static QString fileName() { return QStringLiteral("financialForm.mdb"); }
+    // The folder beside the data file that holds its backup and safety copies.
+    static QString backupFolderName() { return QStringLiteral("备份"); }
     const QString& path() const { return path_; }
 
     // Replaces any previous connection with a fresh one.

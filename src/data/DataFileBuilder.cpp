@@ -1,6 +1,7 @@
 #include "DataFileBuilder.h"
 
 #include "Database.h"
+#include "SchemaVersion.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +35,9 @@ bool createDataFile(const QString& path, const QString& key, const QStringList& 
                 for (const QString& script : scripts)
                     if (!db.execScript(script, &why))
                         return false;
-                return true;
+                const DbResult format = db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kDataFileFormat));
+                why = format.error;
+                return format.ok;
             }, &why);
         }
     }

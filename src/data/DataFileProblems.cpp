@@ -1,6 +1,9 @@
 #include "DataFileProblems.h"
 
+#include "SchemaVersion.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 namespace orlimet {
 
@@ -14,6 +17,8 @@ DataFileProblem classifyDataFileError(const QString& engineText)
     const auto has = [&](const char* s) { return engineText.contains(QLatin1String(s), Qt::CaseInsensitive); };
     if (engineText == emptyPasswordText())
         return DataFileProblem::EmptyPassword;
+    if (isNewerFormatError(engineText))
+        return DataFileProblem::NewerFormat;
     // SQLCipher cannot tell a wrong key from a file of another kind: both read as noise.
     if (has("file is encrypted or is not a database") || has("file is not a database"))
         return DataFileProblem::WrongPassword;
@@ -30,12 +35,14 @@ DataFileProblem classifyDataFileError(const QString& engineText)
 QString explainDataFileError(const QString& engineText, const QString& dataFilePath)
 {
     const QString file = QDir::toNativeSeparators(dataFilePath);
+    // The settings file lies beside the data file (the program folder of a portable copy).
+    const QString settings = QDir::toNativeSeparators(QFileInfo(dataFilePath).absoluteDir().filePath(QStringLiteral("orlimet.ini")));
     QString what;
     switch (classifyDataFileError(engineText)) {
     case DataFileProblem::EmptyPassword:
-        return QStringLiteral("程序文件夹中 orlimet.ini 的数据库密码（[database] 节的 password）为空，无法打开数据文件“%1”。"
+        return QStringLiteral("数据文件旁的 orlimet.ini（%2）的数据库密码（[database] 节的 password）为空，无法打开数据文件“%1”。"
                               "请在 orlimet.ini 中填写制作该数据文件时所用的数据库密码。")
-            .arg(file);
+            .arg(file, settings);
     case DataFileProblem::WrongPassword:
         what = QStringLiteral("无法打开数据文件“%1”：orlimet.ini 中的数据库密码与该文件不符，或者该文件不是本程序的数据文件。"
                               "请检查 orlimet.ini 中 [database] 节的 password，或换回本程序的数据文件。");
@@ -50,6 +57,10 @@ QString explainDataFileError(const QString& engineText, const QString& dataFileP
     case DataFileProblem::NotWritable:
         what = QStringLiteral("无法读写数据文件“%1”：请确认该文件存在，当前用户对它和它所在的文件夹有写入权限，"
                               "磁盘没有写满，也没有别的程序正在使用它。");
+        break;
+    case DataFileProblem::NewerFormat:
+        what = QStringLiteral("数据文件“%1”由较新版本的 Orlimet 建立，本程序不能使用它。为了不损坏其中的数据，程序没有打开该文件，"
+                              "也没有改动它。请安装新版本的 Orlimet 后再打开。");
         break;
     case DataFileProblem::Other:
         what = QStringLiteral("数据文件“%1”无法使用。");

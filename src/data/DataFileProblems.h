@@ -7,7 +7,7 @@
 
 namespace orlimet {
 
-enum class DataFileProblem { WrongPassword, EmptyPassword, ForeignFile, Damaged, NotWritable, Other };
+enum class DataFileProblem { WrongPassword, EmptyPassword, ForeignFile, Damaged, NotWritable, NewerFormat, Other };
 
 // The kind of problem behind an engine message.
 DataFileProblem classifyDataFileError(const QString& engineText);

@@ -1,12 +1,15 @@
 #include "Database.h"
 
 #include "DataFileCheck.h"
+#include "SchemaVersion.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -76,10 +79,6 @@ int unicodeNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
     return int(fa.size() - fb.size());
 }
 
-// Files made before the collation above have indexes in SQLite's order; they are
-// rebuilt once, which user_version records.
-constexpr int kUnicodeCollationVersion = 1;
-
 } // namespace
 
 bool Database::openWithFlags(const QString& path, const QString& key, int flags, QString* error)
@@ -122,16 +121,39 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
         return fail(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)), error);
     }
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    // A file of a newer program is refused before anything is written to it.
+    const DbResult version = exec(QStringLiteral("PRAGMA user_version"));
+    const int format = version.ok && !version.empty() ? version.rows.front().first().toInt() : 0;
+    if (format > kDataFileFormat) {
+        close();
+        return fail(newerFormatError(format), error);
+    }
     // Only a complete data file of this program is upgraded: opening an empty or foreign
     // file (to find out what it is) must not write to it.
-    const DbResult version = exec(QStringLiteral("PRAGMA user_version"));
-    if (version.ok && !version.empty() && version.rows.front().first().toInt() < kUnicodeCollationVersion
-        && holdsDataFileTables()) {
-        const bool writable = exec(QStringLiteral("REINDEX NOCASE")).ok
-            && exec(QStringLiteral("PRAGMA user_version = %1").arg(kUnicodeCollationVersion)).ok;
-        Q_UNUSED(writable); // a read-only file keeps working with its old index order
+    if (version.ok && format < kDataFileFormat && holdsDataFileTables()) {
+        if (!upgradeCopyFolder_.isEmpty()) {
+            // The figures in the old file stay safe whatever the upgrade does.
+            QString why;
+            const QString copy = upgradeSafetyCopyPath(upgradeCopyFolder_, format, QDateTime::currentDateTime());
+            if (!QDir().mkpath(upgradeCopyFolder_) || QFileInfo::exists(copy) || !backupTo(copy, key, &why)) {
+                close();
+                return fail(QStringLiteral("no safety copy before upgrading the data file: %1 %2")
+                                .arg(QDir::toNativeSeparators(copy), why),
+                            error);
+            }
+        }
+        upgrade(format);
     }
     return true;
+}
+
+void Database::upgrade(int from)
+{
+    // Files made before the Unicode collation have indexes in SQLite's order. A
+    // read-only file keeps working with its old index order.
+    if (from < 1 && !exec(QStringLiteral("REINDEX NOCASE")).ok)
+        return;
+    exec(QStringLiteral("PRAGMA user_version = %1").arg(kDataFileFormat));
 }
 
 bool Database::holdsDataFileTables()

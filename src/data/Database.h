@@ -117,6 +117,13 @@ public:
 
     QString lastError() const { return lastError_; }
 
+    // When set, opening a data file of an older format first keeps a copy of it in
+    // this folder and refuses to open when the copy cannot be made; when empty (a file
+    // only being checked) the upgrade runs without a copy.
+    void setUpgradeCopyFolder(const QString& folder) { upgradeCopyFolder_ = folder; }
+    // Brings a data file of format `from` to the present one (see SchemaVersion.h).
+    void upgrade(int from);
+
 private:
     bool openWithFlags(const QString& path, const QString& key, int flags, QString* error);
     bool holdsDataFileTables();
@@ -124,6 +131,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString lastError_;
+    QString upgradeCopyFolder_;
 };
 
 } // namespace orlimet

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide values of a running program, handed to every window by reference.
 #include "DataConnection.h"
+#include "DataFolders.h"
 #include "Settings.h"
 
 #include <QDate>
@@ -12,14 +13,21 @@ namespace orlimet {
 
 class Session {
 public:
-    // programDir: the folder the program runs from (tests pass a temporary one).
+    // programDir: the folder the program runs from and keeps its data in (a portable
+    // program; tests pass a temporary one).
     explicit Session(const QString& programDir);
+    // The folders a started program resolved (see DataFolders).
+    explicit Session(const DataFolders& folders);
     // A data file and settings named outright; programDir still finds the templates.
     Session(const QString& programDir, const QString& dataFilePath, const Settings& settings);
 
+    // Templates and help (read only).
     const QString& programDir() const { return programDir_; }
     // A file of the program folder, such as a template or a help file.
     QString programFile(const QString& name) const;
+    // The folder of the data file, its backup folder, verification files and settings.
+    const QString& dataDir() const { return dataDir_; }
+    QString dataFolderFile(const QString& name) const;
 
     Settings& settings() { return settings_; }
     DataConnection& connection() { return connection_; }
@@ -39,6 +47,7 @@ public:
 
 private:
     QString programDir_;
+    QString dataDir_;
     Settings settings_;
     DataConnection connection_;
 };

@@ -10,6 +10,7 @@ namespace {
 const char* const kPasswordKey = "database/password";
 const char* const kScrambleKey = "export/scrambleKey";
 const char* const kLastFolderKey = "paths/lastFolder";
+const char* const kDataFolderKey = "paths/dataFolder";
 }
 
 Settings::Settings(const QString& programDir)
@@ -61,6 +62,14 @@ QString Settings::startFolder(const QString& fallback) const
 {
     const QString last = lastFolder();
     return last.isEmpty() ? fallback : QDir::toNativeSeparators(last);
+}
+
+QString Settings::dataFolder() const
+{
+    if (path_.isEmpty() || !QFileInfo::exists(path_))
+        return QString();
+    QSettings s(path_, QSettings::IniFormat);
+    return s.value(kDataFolderKey).toString().trimmed();
 }
 
 bool Settings::writeDefaultsIfMissing() const

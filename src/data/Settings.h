@@ -1,5 +1,5 @@
 #pragma once
-// The settings file in the program folder. A missing file or key means the default.
+// The settings file orlimet.ini beside the data file. A missing file or key means the default.
 // The database password is handed to the engine only: never print, log or show it.
 #include <QString>
 
@@ -27,6 +27,10 @@ public:
     bool setLastFolder(const QString& folder) const;
     // Where a chooser starts: the last folder, else fallback.
     QString startFolder(const QString& fallback) const;
+
+    // paths/dataFolder of the user's own settings file: another data folder (a shared
+    // drive, for instance); relative to the settings file's folder. Empty when not set.
+    QString dataFolder() const;
 
     // Writes a settings file holding the defaults when none exists; keeps an existing one.
     bool writeDefaultsIfMissing() const;

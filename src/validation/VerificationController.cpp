@@ -194,7 +194,7 @@ void VerificationController::doVerify(const ReportPeriod& period, Trigger trigge
 
 QString VerificationController::messageFilePath() const
 {
-    return QDir(session_.programDir()).filePath(code_ + QStringLiteral(".txt"));
+    return session_.dataFolderFile(code_ + QStringLiteral(".txt"));
 }
 
 void VerificationController::exportMessages()

@@ -247,7 +247,7 @@ TEST_F(AppFlowTest, MenusStatusBarAndHelp)
                          "用户管理:-|修改密码|-|切换用户|-|退出系统",
                          "模板操作:管理历史数据|-|查看历史报表|批量校验与导出|-|报表版本设置|-|显示主操作界面|-|添加纳税人",
                          "数据备份与恢复:-|数据备份|-|数据恢复",
-                         "帮助:-|操作帮助|-|填报说明",
+                         "帮助:-|操作帮助|-|填报说明|-|关于 Orlimet",
                      }));
 
     const QList<QLabel*> panels = main->statusBar()->findChildren<QLabel*>(QRegularExpression("^Panel\\d$"));
@@ -466,7 +466,7 @@ TEST(StartUpDataFile, ProblemsAreExplainedBeforeTheEnginesText)
     };
     const Case cases[] = {
         {"wrong password", setPassword("not-the-key"), "无法打开数据文件", "file is encrypted or is not a database"},
-        {"empty password", setPassword(""), "程序文件夹中 orlimet.ini 的数据库密码", ""},
+        {"empty password", setPassword(""), "orlimet.ini（", ""},
         {"no data file of ours",
          [](TestProgramFolder& f) {
              QFile::remove(f.dataFilePath());
@@ -477,6 +477,13 @@ TEST(StartUpDataFile, ProblemsAreExplainedBeforeTheEnginesText)
          "不是本程序的数据文件", "no such table: t_user_info"},
         {"missing file", [](TestProgramFolder& f) { QFile::remove(f.dataFilePath()); }, "无法读写数据文件",
          "unable to open database file"},
+        {"a newer program's file",
+         [](TestProgramFolder& f) {
+             Database db;
+             ASSERT_TRUE(db.open(f.dataFilePath(), Settings::defaultDatabasePassword()));
+             ASSERT_TRUE(db.exec("PRAGMA user_version = 99").ok);
+         },
+         "由较新版本的 Orlimet 建立", "(file 99, program 1)"},
     };
     for (const Case& c : cases) {
         TestProgramFolder folder;

@@ -1,6 +1,6 @@
 // orlimet-tool: command-line helpers for template authors and developers.
-// The desktop program itself has no command line.
 #include "Command.h"
+#include "app/ProgramVersion.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -19,6 +19,10 @@ int main(int argc, char** argv)
     using namespace orlimet::tool;
     QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
+    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+        QTextStream(stdout) << orlimet::versionLine(QStringLiteral("orlimet-tool")) << "\n";
+        return 0;
+    }
     if (!args.isEmpty()) {
         const QString name = args.takeFirst();
         for (const auto& c : commands())

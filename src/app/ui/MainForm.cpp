@@ -5,6 +5,7 @@
 #include "PasswordWindow.h"
 #include "common/UiServices.h"
 #include "WindowFront.h"
+#include "app/ProgramVersion.h"
 #include "data/Session.h"
 
 #include <QApplication>
@@ -97,6 +98,8 @@ void MainForm::buildMenus()
     help->addSeparator();
     addItem(help, QStringLiteral("填报说明"), QString(),
             [this] { ui().showHelp(session().programFile(QStringLiteral("help2.chm"))); });
+    help->addSeparator();
+    addItem(help, QStringLiteral("关于 Orlimet"), QString(), [this] { ui().message(aboutText(session())); });
 }
 
 QAction* MainForm::addItem(QMenu* menu, const QString& text, const QString& statusText,

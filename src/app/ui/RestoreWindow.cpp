@@ -59,7 +59,7 @@ QString RestoreWindow::chosenPath() const
 void RestoreWindow::chooseFile()
 {
     const QString file = ui_.openFile(QStringLiteral("选择恢复的文件"),
-                                      session_.settings().startFolder(session_.programDir()), BackupTexts::fileFilter());
+                                      session_.settings().startFolder(session_.dataDir()), BackupTexts::fileFilter());
     if (file.isEmpty())
         return;
     path_->setText(file);

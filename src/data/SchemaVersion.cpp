@@ -1,0 +1,27 @@
+#include "SchemaVersion.h"
+
+#include <QDir>
+
+namespace orlimet {
+
+namespace {
+const char* const kNewerMarker = "data file format is newer than this program";
+}
+
+QString newerFormatError(int found)
+{
+    return QStringLiteral("%1 (file %2, program %3)").arg(QLatin1String(kNewerMarker)).arg(found).arg(kDataFileFormat);
+}
+
+bool isNewerFormatError(const QString& engineText)
+{
+    return engineText.startsWith(QLatin1String(kNewerMarker));
+}
+
+QString upgradeSafetyCopyPath(const QString& folder, int from, const QDateTime& moment)
+{
+    return QDir(folder).filePath(
+        QStringLiteral("升级前备份_v%1_%2.mdb").arg(from).arg(moment.toString(QStringLiteral("yyyyMMdd_HHmmss"))));
+}
+
+} // namespace orlimet
