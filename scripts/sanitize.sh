@@ -32,15 +32,40 @@ ctest --test-dir build-sanitize --output-on-failure --timeout 900 -j "$JOBS" -E 
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
   export ASAN_OPTIONS="abort_on_error=1:strict_string_checks=1"
   mkdir -p build-sanitize/fuzz-artifacts
-  for t in "${FUZZ_TARGETS[@]}"; do
-    work="build-sanitize/fuzz-work/$t"
+  # The targets run side by side, FUZZ_JOBS at a time (all at once unless told): a short
+  # run is about finding crashes fast, not about each target's share of the cores. A
+  # failing one is reported with its log after all have run, so one run shows every failure.
+  FUZZ_JOBS="${FUZZ_JOBS:-${#FUZZ_TARGETS[@]}}"
+  run_fuzz() {
+    local t="$1" work="build-sanitize/fuzz-work/$1"
     mkdir -p "$work"
-    echo "fuzz_$t: ${FUZZ_SECONDS} s"
     # A single input may take at most 10 s and the process 1.5 GB: a hostile input
     # that costs more is a failure like a crash.
     nice -n 19 "build-sanitize/fuzz/fuzz_$t" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=1536 \
       -print_final_stats=1 -artifact_prefix="build-sanitize/fuzz-artifacts/$t-" "$work" "fuzz/corpus/$t" \
-      2>"build-sanitize/fuzz-$t.log" || { tail -50 "build-sanitize/fuzz-$t.log"; exit 1; }
-    grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "build-sanitize/fuzz-$t.log" || true
+      2>"build-sanitize/fuzz-$t.log"
+  }
+  failed=()
+  pending=("${FUZZ_TARGETS[@]}")
+  while [ ${#pending[@]} -gt 0 ]; do
+    batch=("${pending[@]:0:$FUZZ_JOBS}")
+    pending=("${pending[@]:$FUZZ_JOBS}")
+    pids=()
+    for t in "${batch[@]}"; do
+      echo "fuzz_$t: ${FUZZ_SECONDS} s"
+      run_fuzz "$t" & pids+=($!)
+    done
+    for i in "${!batch[@]}"; do
+      wait "${pids[$i]}" || failed+=("${batch[$i]}")
+    done
   done
+  for t in "${FUZZ_TARGETS[@]}"; do
+    grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "build-sanitize/fuzz-$t.log" | sed "s/^/fuzz_$t /" || true
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    for t in "${failed[@]}"; do
+      echo "fuzz_$t failed:"; tail -50 "build-sanitize/fuzz-$t.log"
+    done
+    exit 1
+  fi
 fi
