@@ -25,13 +25,13 @@ namespace orlimet {
 
 namespace {
 
-const QString kPaleYellow = QStringLiteral("background: #ffffe1;");
+const QString kPaleYellowStyle = QStringLiteral("background: #ffffe1;");
 
 QLabel* valueLabel(const QString& objectName, QWidget* parent)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(objectName);
-    l->setStyleSheet(QStringLiteral("QLabel { %1 border: 1px solid #a0a0a0; padding: 1px 4px; }").arg(kPaleYellow));
+    l->setStyleSheet(QStringLiteral("QLabel { %1 border: 1px solid #a0a0a0; padding: 1px 4px; }").arg(kPaleYellowStyle));
     l->setMinimumWidth(220);
     return l;
 }
@@ -67,7 +67,7 @@ VersionWindow::VersionWindow(Session& session, UiServices& ui, QWidget* parent)
     version_ = new QComboBox(versions);
     version_->setObjectName(QStringLiteral("Combo_Version"));
     for (QComboBox* box : {industry_, version_})
-        box->setStyleSheet(QStringLiteral("QComboBox { %1 }").arg(kPaleYellow));
+        box->setStyleSheet(QStringLiteral("QComboBox { %1 }").arg(kPaleYellowStyle));
     auto* hint = new QLabel(VersionTexts::hint(), versions);
     hint->setObjectName(QStringLiteral("Label_Hint"));
     hint->setWordWrap(true);
