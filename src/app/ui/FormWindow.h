@@ -18,6 +18,7 @@ public:
     explicit FormWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
     void setDefaultButton(QPushButton* button);
+    QPushButton* defaultButton() const { return defaultButton_; }
     void setCancelButton(QPushButton* button) { cancelButton_ = button; }
 
 protected:
