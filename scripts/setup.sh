@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-xlrd python3-openpyxl xvfb xauth poppler-utils
   fp-utils
-  dpkg-dev lintian desktop-file-utils appstream x11-utils
+  dpkg-dev file lintian desktop-file-utils appstream x11-utils
   clang libclang-rt-14-dev
 )
 missing=()
