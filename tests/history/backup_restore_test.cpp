@@ -5,7 +5,7 @@
 #include "TestProgramFolder.h"
 
 #include "app/DataFileBackup.h"
-#include "app/ui/RegularFilesOnly.h"
+#include "common/ui/RegularFilesOnly.h"
 #include "data/DataFileCheck.h"
 #include "data/Database.h"
 #include "data/DataFileBuilder.h"

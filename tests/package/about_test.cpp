@@ -4,7 +4,7 @@
 #include "TestProgramFolder.h"
 #include "app/ui/AppController.h"
 #include "app/ui/MainForm.h"
-#include "app/ui/QtUiServices.h"
+#include "common/ui/QtUiServices.h"
 #include "common/Version.h"
 #include "data/DataFolders.h"
 #include "data/Session.h"

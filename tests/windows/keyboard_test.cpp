@@ -2,7 +2,7 @@
 // Esc closes; Tab in the grid goes from input cell to input cell and stays in the grid.
 #include "WindowsFixture.h"
 
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 #include "workbook/grid/F1Book.h"
 #include "workbook/grid/GridView.h"
 #include "workbook/grid/SheetModel.h"

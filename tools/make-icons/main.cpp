@@ -1,6 +1,6 @@
 // make-icons OUT: the program's icon as PNG files of the hicolor theme sizes
 // (OUT/<size>x<size>/apps/NAME.png), drawn by the same code as the windows' icon.
-#include "app/ui/ProgramIcon.h"
+#include "common/ui/ProgramIcon.h"
 
 #include <QDir>
 #include <QGuiApplication>

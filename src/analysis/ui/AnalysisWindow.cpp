@@ -8,7 +8,7 @@
 
 #include "app/ui/AppController.h"
 #include "app/ui/MainForm.h"
-#include "app/ui/WindowFront.h"
+#include "common/ui/WindowFront.h"
 #include "common/DataErrors.h"
 #include "common/UiServices.h"
 #include "data/Session.h"

@@ -6,7 +6,7 @@
 // the table to the clipboard, the whole analysis as PDF or .xls.
 #include "analysis/TaxpayerAnalysis.h"
 
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "entry/ReportEntryContext.h"
 
 #include "LoginWindow.h"
-#include "WindowFront.h"
+#include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
 

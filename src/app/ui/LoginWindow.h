@@ -1,6 +1,6 @@
 #pragma once
 // The login window login_form and the registration window register_form.
-#include "FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "LockKeys.h"
 #include "PasswordWindow.h"
 #include "common/UiServices.h"
-#include "WindowFront.h"
+#include "common/ui/WindowFront.h"
 #include "app/ProgramVersion.h"
 #include "data/Session.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The password window change_psw_form, shown inside the main window.
-#include "FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 class QLabel;
 class QLineEdit;

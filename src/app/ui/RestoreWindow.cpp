@@ -1,5 +1,5 @@
 #include "RestoreWindow.h"
-#include "WindowFront.h"
+#include "common/ui/WindowFront.h"
 
 #include "AppController.h"
 #include "app/DataFileBackup.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The data restore window impnsrxx_form: the chosen file's path, "选择...", "恢复", "退出".
 // A top-level window; the restore itself is DataFileBackup's.
-#include "FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 class QLineEdit;
 

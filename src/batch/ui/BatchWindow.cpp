@@ -4,7 +4,7 @@
 
 #include "app/ui/AppController.h"
 #include "app/ui/MainForm.h"
-#include "app/ui/WindowFront.h"
+#include "common/ui/WindowFront.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "validation/ValidateModel.h"
 

@@ -5,7 +5,7 @@
 // command runs in BatchController; a run goes one taxpayer per turn of the event loop.
 #include "batch/BatchController.h"
 
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 #include <QPointer>
 

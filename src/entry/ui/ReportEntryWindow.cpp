@@ -1,8 +1,8 @@
 #include "ReportEntryWindow.h"
 
-#include "app/ui/FlowLayout.h"
-#include "app/ui/FormWindow.h"
-#include "app/ui/WindowFront.h"
+#include "common/ui/FlowLayout.h"
+#include "common/ui/FormWindow.h"
+#include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
 #include "print/ui/ReportPrinter.h"
 #include "workbook/NumberExpected.h"

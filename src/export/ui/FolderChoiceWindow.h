@@ -2,7 +2,7 @@
 // The shared face of the export and save-as windows: a folder row in the middle
 // (label, disabled path box, "选择路径..") and the action and "退出" buttons side by
 // side below it at the right, in a fixed-size window without minimise or maximise.
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 class QLineEdit;
 class QPushButton;

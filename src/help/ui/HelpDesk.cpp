@@ -2,7 +2,7 @@
 
 #include "HelpWindow.h"
 #include "app/ui/AppController.h"
-#include "app/ui/WindowFront.h"
+#include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
 #include "data/Session.h"
 #include "help/WindowHelp.h"

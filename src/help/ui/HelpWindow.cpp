@@ -1,7 +1,7 @@
 #include "HelpWindow.h"
 
-#include "app/ui/FormWindow.h"
-#include "app/ui/WindowFront.h"
+#include "common/ui/FormWindow.h"
+#include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
 
 #include <QAction>

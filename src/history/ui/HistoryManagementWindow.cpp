@@ -1,7 +1,7 @@
 #include "HistoryManagementWindow.h"
 
 #include "data/Session.h"
-#include "app/ui/WindowFront.h"
+#include "common/ui/WindowFront.h"
 
 #include "app/ui/AppController.h"
 #include "common/DataErrors.h"

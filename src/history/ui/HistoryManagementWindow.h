@@ -3,7 +3,7 @@
 // periods by taxpayer code and/or period, check rows, delete the checked periods.
 #include "history/HistoryLogic.h"
 
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 #include <vector>
 

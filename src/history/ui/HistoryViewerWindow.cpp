@@ -1,5 +1,5 @@
 #include "HistoryViewerWindow.h"
-#include "app/ui/WindowFront.h"
+#include "common/ui/WindowFront.h"
 
 #include "app/ui/AppController.h"
 #include "common/DataErrors.h"

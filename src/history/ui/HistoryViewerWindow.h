@@ -3,7 +3,7 @@
 // the details of the chosen one, and "查看", which opens it in the report entry window.
 #include "history/HistoryLogic.h"
 
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 #include <functional>
 #include <optional>

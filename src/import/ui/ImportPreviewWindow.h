@@ -3,7 +3,7 @@
 // matched with their values, the lines left empty, the file's rows not used and the
 // values not read. "确定" (Enter) writes through the entry window's controller, "取消"
 // (Esc) changes nothing.
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "import/ImportPlan.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The taxpayer entry window imponsrxx_form: a stand-alone window that stores one
 // taxpayer of the logged-in user with its industry and report version.
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 #include <functional>
 

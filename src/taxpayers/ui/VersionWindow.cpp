@@ -6,7 +6,7 @@
 
 #include "app/ui/AppController.h"
 #include "common/DataErrors.h"
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 #include "app/ui/MainForm.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"

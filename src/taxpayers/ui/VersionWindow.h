@@ -1,7 +1,7 @@
 #pragma once
 // The report version setting window version_choose_form: industry and version of the
 // taxpayer shown in the report entry window; saving restarts the report entry window.
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "VerificationWindow.h"
 
 #include "app/ui/AppController.h"
-#include "app/ui/WindowFront.h"
+#include "common/ui/WindowFront.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "validation/ValidateModel.h"
 

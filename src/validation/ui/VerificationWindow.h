@@ -4,7 +4,7 @@
 // boxes, and the export of the messages. Every command runs in VerificationController.
 #include "validation/VerificationController.h"
 
-#include "app/ui/FormWindow.h"
+#include "common/ui/FormWindow.h"
 
 class QLabel;
 class QListWidget;
