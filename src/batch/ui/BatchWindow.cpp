@@ -35,17 +35,6 @@ QPlainTextEdit* messageBox(const QString& objectName, const QString& color, QWid
     return box;
 }
 
-QLabel* captionFor(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(objectName);
-    if (buddy) {
-        l->setBuddy(buddy);
-        nameByCaption(buddy, text);
-    }
-    return l;
-}
-
 QString boxText(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -81,7 +70,7 @@ void BatchWindow::build()
     auto* quit = makeButton(QStringLiteral("Cmd_Quit"), QStringLiteral("退出"), this);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(captionFor(QStringLiteral("Label_Period"), QStringLiteral("报表所属期："), year_, this));
+    top->addWidget(makeCaption(QStringLiteral("Label_Period"), QStringLiteral("报表所属期："), year_, this));
     top->addWidget(year_);
     top->addWidget(new QLabel(QStringLiteral("年"), this));
     top->addWidget(period_);
@@ -102,7 +91,7 @@ void BatchWindow::build()
     list_->horizontalHeader()->setSectionResizeMode(ColNote, QHeaderView::Stretch);
     list_->setAlternatingRowColors(true);
     list_->setToolTip(QStringLiteral("双击一行，在报表录入主界面打开这个纳税人的这一期"));
-    auto* listCaption = captionFor(QStringLiteral("Label_List"), QStringLiteral("纳税人（双击打开）："), list_, this);
+    auto* listCaption = makeCaption(QStringLiteral("Label_List"), QStringLiteral("纳税人（双击打开）："), list_, this);
 
     current_ = new QLabel(this);
     current_->setObjectName(QStringLiteral("Label_Current"));
@@ -131,9 +120,9 @@ void BatchWindow::build()
     layout->addWidget(list_, 3);
     layout->addLayout(progressRow);
     layout->addWidget(status_);
-    layout->addWidget(captionFor(QStringLiteral("Label3"), QStringLiteral("强制性(必须通过) 校验信息："), forced_, this));
+    layout->addWidget(makeCaption(QStringLiteral("Label3"), QStringLiteral("强制性(必须通过) 校验信息："), forced_, this));
     layout->addWidget(forced_, 1);
-    layout->addWidget(captionFor(QStringLiteral("Label2"), QStringLiteral("提示性(确认无误后可导出)校验信息："),
+    layout->addWidget(makeCaption(QStringLiteral("Label2"), QStringLiteral("提示性(确认无误后可导出)校验信息："),
                                  advisory_, this));
     layout->addWidget(advisory_, 1);
 

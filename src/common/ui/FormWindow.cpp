@@ -106,6 +106,17 @@ QLineEdit* makePasswordBox(const QString& objectName)
     return edit;
 }
 
+QLabel* makeCaption(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(objectName);
+    if (buddy) {
+        l->setBuddy(buddy);
+        nameByCaption(buddy, text);
+    }
+    return l;
+}
+
 QPushButton* makeButton(const QString& objectName, const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);

@@ -33,6 +33,8 @@ private:
 // The accessible name (or, for a label showing a value, the description) from the
 // caption beside the field, without its colon.
 void nameByCaption(QWidget* field, const QString& caption);
+// A caption label for the field beside it: its buddy (Alt+key), and the field named by it.
+QLabel* makeCaption(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent);
 QLabel* addLabelledRow(QGridLayout* grid, int row, const QString& labelText, QWidget* field);
 // A text box that shows each character as "*".
 QLineEdit* makePasswordBox(const QString& objectName);

@@ -43,17 +43,6 @@ QLabel* valueLabel(const QString& objectName, QWidget* parent)
     return l;
 }
 
-QLabel* caption(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(objectName);
-    if (buddy) {
-        l->setBuddy(buddy);
-        nameByCaption(buddy, text);
-    }
-    return l;
-}
-
 QPushButton* button(const QString& objectName, const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
@@ -108,10 +97,10 @@ void ReportEntryWindow::build()
     taxpayerBox_->setMinimumWidth(200);
     taxpayerName_ = valueLabel(QStringLiteral("Label_Nsrmc_Value"), top);
     auto* topRow = new QHBoxLayout(top);
-    topRow->addWidget(caption(QStringLiteral("Label_Nsrbm"), QStringLiteral("纳税人编码："), taxpayerBox_, top));
+    topRow->addWidget(makeCaption(QStringLiteral("Label_Nsrbm"), QStringLiteral("纳税人编码："), taxpayerBox_, top));
     topRow->addWidget(taxpayerBox_);
     topRow->addSpacing(24);
-    topRow->addWidget(caption(QStringLiteral("Label_Nsrmc"), QStringLiteral("纳税人名称："), taxpayerName_, top));
+    topRow->addWidget(makeCaption(QStringLiteral("Label_Nsrmc"), QStringLiteral("纳税人名称："), taxpayerName_, top));
     topRow->addWidget(taxpayerName_, 1);
 
     auto* period = new QGroupBox(QStringLiteral("报表信息"), this);
@@ -129,14 +118,14 @@ void ReportEntryWindow::build()
     auto* loadPrevious = button(QStringLiteral("Cmd_init_data"), QStringLiteral("加载上期数据"), period);
     auto* importExcel = button(QStringLiteral("Cmd_Import"), QStringLiteral("导入Excel报表"), period);
     auto* periodRow = new QHBoxLayout(period);
-    periodRow->addWidget(caption(QStringLiteral("Label3"), QStringLiteral("报表所属期："), yearBox_, period));
+    periodRow->addWidget(makeCaption(QStringLiteral("Label3"), QStringLiteral("报表所属期："), yearBox_, period));
     periodRow->addWidget(yearBox_);
-    periodRow->addWidget(caption(QStringLiteral("Label7"), QStringLiteral("年"), nullptr, period));
+    periodRow->addWidget(makeCaption(QStringLiteral("Label7"), QStringLiteral("年"), nullptr, period));
     periodRow->addWidget(periodBox_);
-    periodRow->addWidget(caption(QStringLiteral("Label_Jd"), QStringLiteral("月"), nullptr, period));
+    periodRow->addWidget(makeCaption(QStringLiteral("Label_Jd"), QStringLiteral("月"), nullptr, period));
     periodRow->addWidget(loadPrevious);
     periodRow->addWidget(importExcel);
-    periodRow->addWidget(caption(QStringLiteral("Label_Bb"), QStringLiteral("版本："), versionLabel_, period));
+    periodRow->addWidget(makeCaption(QStringLiteral("Label_Bb"), QStringLiteral("版本："), versionLabel_, period));
     periodRow->addWidget(versionLabel_);
 
     auto* paste = button(QStringLiteral("Command1"), QStringLiteral("粘贴(&D)"), this);

@@ -31,15 +31,6 @@ QLabel* valueLabel(const QString& objectName, QWidget* parent, bool yellow)
     return l;
 }
 
-QLabel* captionFor(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(objectName);
-    l->setBuddy(buddy);
-    nameByCaption(buddy, text);
-    return l;
-}
-
 } // namespace
 
 HistoryViewerWindow::HistoryViewerWindow(Session& session, UiServices& ui, QWidget* parent)
@@ -53,10 +44,10 @@ HistoryViewerWindow::HistoryViewerWindow(Session& session, UiServices& ui, QWidg
     code_ = valueLabel(QStringLiteral("nsrbm_value"), this, false);
     name_ = valueLabel(QStringLiteral("nsrmc_valeu"), this, false);
     auto* top = new QHBoxLayout;
-    top->addWidget(captionFor(QStringLiteral("Label_his_nsr"), QStringLiteral("纳税人编码："), code_, this));
+    top->addWidget(makeCaption(QStringLiteral("Label_his_nsr"), QStringLiteral("纳税人编码："), code_, this));
     top->addWidget(code_);
     top->addSpacing(16);
-    top->addWidget(captionFor(QStringLiteral("Label_Nsrmc"), QStringLiteral("纳税人名称："), name_, this));
+    top->addWidget(makeCaption(QStringLiteral("Label_Nsrmc"), QStringLiteral("纳税人名称："), name_, this));
     top->addWidget(name_, 1);
 
     dates_ = new QListWidget(this);
@@ -64,7 +55,7 @@ HistoryViewerWindow::HistoryViewerWindow(Session& session, UiServices& ui, QWidg
     dates_->setSelectionMode(QAbstractItemView::SingleSelection);
     dates_->setStyleSheet(QStringLiteral("QListWidget { background: %1; }").arg(kPaleYellow));
     dates_->setFixedWidth(170);
-    auto* datesCaption = captionFor(QStringLiteral("Label1"), QStringLiteral("所属期："), dates_, this);
+    auto* datesCaption = makeCaption(QStringLiteral("Label1"), QStringLiteral("所属期："), dates_, this);
     datesCaption->setStyleSheet(QStringLiteral("color: red;"));
     auto* left = new QVBoxLayout;
     left->addWidget(datesCaption);
@@ -78,11 +69,11 @@ HistoryViewerWindow::HistoryViewerWindow(Session& session, UiServices& ui, QWidg
     sheets_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sheets_->setMinimumHeight(110);
     auto* details = new QGridLayout(frame);
-    details->addWidget(captionFor(QStringLiteral("Label2"), QStringLiteral("版    本："), version_, frame), 0, 0);
+    details->addWidget(makeCaption(QStringLiteral("Label2"), QStringLiteral("版    本："), version_, frame), 0, 0);
     details->addWidget(version_, 0, 1);
-    details->addWidget(captionFor(QStringLiteral("Label3"), QStringLiteral("录入时间："), time_, frame), 1, 0);
+    details->addWidget(makeCaption(QStringLiteral("Label3"), QStringLiteral("录入时间："), time_, frame), 1, 0);
     details->addWidget(time_, 1, 1);
-    details->addWidget(captionFor(QStringLiteral("Label4"), QStringLiteral("录入报表："), sheets_, frame), 2, 0,
+    details->addWidget(makeCaption(QStringLiteral("Label4"), QStringLiteral("录入报表："), sheets_, frame), 2, 0,
                        Qt::AlignTop);
     details->addWidget(sheets_, 2, 1);
 

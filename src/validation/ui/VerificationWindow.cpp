@@ -35,17 +35,6 @@ QPlainTextEdit* messageBox(const QString& objectName, const QString& color, QWid
     return box;
 }
 
-QLabel* label(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(objectName);
-    if (buddy) {
-        l->setBuddy(buddy);
-        nameByCaption(buddy, text);
-    }
-    return l;
-}
-
 QPushButton* button(const QString& objectName, const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
@@ -88,7 +77,7 @@ void VerificationWindow::build()
     code_->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid #a0a0a0; padding: 1px 4px; }"));
     code_->setMinimumWidth(160);
     auto* codeRow = new QHBoxLayout;
-    codeRow->addWidget(label(QStringLiteral("Label_his_nsr"), QStringLiteral("纳税人编码："), code_, this));
+    codeRow->addWidget(makeCaption(QStringLiteral("Label_his_nsr"), QStringLiteral("纳税人编码："), code_, this));
     codeRow->addWidget(code_);
     codeRow->addStretch(1);
 
@@ -97,7 +86,7 @@ void VerificationWindow::build()
     periods_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     periods_->setStyleSheet(QStringLiteral("QListWidget { background: #ffffc0; }"));
     periods_->setMinimumHeight(110);
-    auto* periodLabel = label(QStringLiteral("Label1"), QStringLiteral("选择所属期："), periods_, this);
+    auto* periodLabel = makeCaption(QStringLiteral("Label1"), QStringLiteral("选择所属期："), periods_, this);
     periodLabel->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
     auto* verifyButton = button(QStringLiteral("Cmd_Export"), QStringLiteral("验证数据"), this);
     auto* exportButton = button(QStringLiteral("Command2"), QStringLiteral("导出校验信息"), this);
@@ -126,9 +115,9 @@ void VerificationWindow::build()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(codeRow);
     layout->addLayout(listArea);
-    layout->addWidget(label(QStringLiteral("Label3"), QStringLiteral("强制性(必须通过) 校验信息："), forcedText_.edit, this));
+    layout->addWidget(makeCaption(QStringLiteral("Label3"), QStringLiteral("强制性(必须通过) 校验信息："), forcedText_.edit, this));
     layout->addWidget(forcedText_.edit, 1);
-    layout->addWidget(label(QStringLiteral("Label2"), QStringLiteral("提示性(确认无误后可导出)校验信息："),
+    layout->addWidget(makeCaption(QStringLiteral("Label2"), QStringLiteral("提示性(确认无误后可导出)校验信息："),
                             advisoryText_.edit, this));
     layout->addWidget(advisoryText_.edit, 1);
 
