@@ -56,6 +56,8 @@ TEST_F(KeyboardTest, FocusEnterAndEscInEveryWindow)
         {"button:save_as", "save_as_form", "Cmd_Choose", "Cmd_Export"},
         {"button:Cmd_Batch", "Form_Batch", "Cmd_VerifyAll", nullptr},
         {"menu:批量校验与导出", "Form_Batch", "Cmd_VerifyAll", nullptr},
+        {"button:cmd_analysis", "analysis_form", "Combo_Nsrbm", nullptr},
+        {"menu:财务分析", "analysis_form", "Combo_Nsrbm", nullptr},
     };
     for (const KeyRules& rules : table) {
         SCOPED_TRACE(rules.window);
