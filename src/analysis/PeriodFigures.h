@@ -1,7 +1,7 @@
 #pragma once
 // The key figures of one stored period, read from its cells through the template's
 // key map: each a number, or the reason it is not there.
-#include "AnalysisStore.h"
+#include "data/StoredReports.h"
 #include "KeyFigureMap.h"
 #include "data/ReportPeriod.h"
 

@@ -1,10 +1,10 @@
 #include "TaxpayerAnalysis.h"
 
-#include "AnalysisStore.h"
 #include "KeyFigureMap.h"
 #include "data/Database.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
+#include "data/StoredReports.h"
 
 #include <QRegularExpression>
 
@@ -14,9 +14,9 @@ namespace orlimet::analysis {
 
 TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
 {
-    AnalysisStore store(session);
-    const TaxpayerInfo info = store.taxpayer(code);
-    if (!info.found)
+    StoredReports store(session);
+    const std::optional<StoredTaxpayer> info = store.taxpayer(code);
+    if (!info)
         throw AnalysisError(QStringLiteral("纳税人“%1”不存在").arg(code));
 
     // The key figures of each version the periods were stored with, read once.
@@ -31,7 +31,10 @@ TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
         if (it != keysOfVersion.end())
             return it->second;
         Keys k;
-        const QString templateFile = store.templateFileOf(version, info.industry);
+        // The version's template for the industry, else its first one.
+        QString templateFile = store.templateFileOf(version, info->industry);
+        if (templateFile.isEmpty())
+            templateFile = store.templateFileOfVersion(version);
         if (templateFile.isEmpty())
             k.problem = QStringLiteral("报表版本“%1”没有模板").arg(version);
         else
@@ -49,8 +52,8 @@ TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
 
     TaxpayerFigures out;
     out.code = code;
-    out.name = info.name;
-    for (const StoredPeriodCells& p : store.storedPeriods(code, wanted)) {
+    out.name = info->name;
+    for (const StoredPeriodCells& p : store.periodCellsOf(code, wanted)) {
         const Keys& k = keysOf(p.versionId);
         out.periods.push_back(figuresOfPeriod(p, k.map ? &*k.map : nullptr, k.problem));
     }

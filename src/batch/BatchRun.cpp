@@ -2,7 +2,7 @@
 
 #include "data/Lookups.h"
 #include "data/Session.h"
-#include "entry/ReportStore.h"
+#include "data/StoredReports.h"
 #include "export/StoredPeriodExport.h"
 #include "taxpayers/Industry.h"
 #include "workbook/Workbook.h"
@@ -88,7 +88,7 @@ void BatchRun::list()
 
 void BatchRun::listAll()
 {
-    ReportStore store(session_);
+    StoredReports store(session_);
     QSet<QString> seen;
     for (const QString& code : store.taxpayerCodes()) {
         // As the report entry window lists them: blank codes left out, each code once.
@@ -101,11 +101,11 @@ void BatchRun::listAll()
             t.name = found->name;
             t.industry = found->industry;
         }
-        const QString storedVersion = savedVersionOfPeriod(session_, code, year_, seasonCode_);
+        const QString storedVersion = store.savedVersionOf(code, ReportPeriod{year_, seasonCode_});
         t.stored = store.periodStored(code, ReportPeriod{year_, seasonCode_});
         QString versionId = storedVersion;
         if (versionId.isEmpty()) {
-            const QString templateId = assignedTemplateId(session_, code);
+            const QString templateId = store.assignedTemplateId(code);
             if (!templateId.isEmpty())
                 if (const auto tpl = store.templateById(templateId))
                     versionId = tpl->versionId;
@@ -130,7 +130,7 @@ bool BatchRun::verifyInto(BatchTaxpayer& t, Workbook& workbook)
         return false;
     try {
         loadStoredPeriod(session_, t.code, year_, seasonCode_, workbook, &templates_);
-    } catch (const VerificationError& e) {
+    } catch (const StoredPeriodError& e) {
         t.outcome = BatchOutcome::CannotVerify;
         t.reason = e.message();
         return false;

@@ -52,49 +52,13 @@ QString templateIdOfVersion(Session& session, const QString& versionId, const QS
                      {versionId, category}, QStringLiteral("id"));
 }
 
-QString assignedTemplateId(Session& session, const QString& nsrbm)
+QStringList productNames(Session& session, const QString& industry)
 {
-    return firstText(session,
-                     QStringLiteral("SELECT baobiao_id FROM t_baobiao_version WHERE user_name = ? AND nsrbm = ?"),
-                     {session.currentUser, nsrbm}, QStringLiteral("baobiao_id"));
-}
-
-QString loadCellValueList(Session& session, const QString& headerId)
-{
-    const DbResult r = session.connection()
-                           .exec(QStringLiteral("SELECT row_num, col_num, value FROM t_baobiao_value "
-                                                "WHERE bb_content_id = ?"),
-                                 {headerId})
-                           .orThrow();
-    QString list;
-    for (const QVariantMap& row : r.rows) {
-        list += row.value(QStringLiteral("row_num")).toString();
-        list += QLatin1Char(',');
-        list += row.value(QStringLiteral("col_num")).toString();
-        list += QLatin1Char(',');
-        const QVariant value = row.value(QStringLiteral("value"));
-        // A ';' inside a value would end its entry early; the grid never stores one, but a
-        // data file edited elsewhere might, so it travels as the full-width form.
-        if (!value.isNull())
-            list += value.toString().replace(QLatin1Char(';'), QChar(0xFF1B));
-        list += QLatin1Char(';');
-    }
-    return list;
-}
-
-QString savedVersionOfPeriod(Session& session, const QString& nsrbm, const QString& year,
-                             const QString& seasonCode)
-{
-    return firstText(session,
-                     QStringLiteral("SELECT version FROM t_baobiao_content WHERE nsrbm = ? AND user_name = ? "
-                                    "AND date_year = ? AND date_season = ?"),
-                     {nsrbm, session.currentUser, year, seasonCode}, QStringLiteral("version"));
-}
-
-QString templateFileOfVersion(Session& session, const QString& versionId)
-{
-    return firstText(session, QStringLiteral("SELECT baobiao_name FROM t_baobiao WHERE version_id = ?"),
-                     {versionId}, QStringLiteral("baobiao_name"));
+    QStringList names;
+    for (const QVariantMap& row :
+         session.connection().run(QStringLiteral("SELECT cymc FROM t_cy WHERE hy = ? ORDER BY id"), {industry}).rows)
+        names << row.value(QStringLiteral("cymc")).toString();
+    return names;
 }
 
 QString columnLetterOf(const QString& columnNumber)

@@ -6,6 +6,7 @@
 
 #include "common/UiServices.h"
 #include "data/Lookups.h"
+#include "data/StoredPeriodLoader.h"
 #include "data/Session.h"
 #include "import/ImportPlan.h"
 #include "import/ImportTargets.h"
@@ -338,7 +339,7 @@ void ReportEntryController::doChooseTaxpayer(const QString& code)
     loadVersion();
     loadBaobiao();
     const ReportPeriod latest = ReportPeriod::of(year, season);
-    const QString storedVersion = savedVersionOfPeriod(session_, code, latest.year, latest.season);
+    const QString storedVersion = store_.savedVersionOf(code, latest);
     if (versionLabelOfId(session_, storedVersion) != fields_.versionLabel)
         return; // stored under another version: the blank template of the assigned one stays
     restoreStoredPeriod(code, latest);
@@ -364,7 +365,7 @@ void ReportEntryController::doChoosePeriod()
     const ReportPeriod period = ReportPeriod::fromMonthRange(fields_.yearText, fields_.periodText);
     if (!period.isComplete())
         return;
-    const QString vid = savedVersionOfPeriod(session_, code, period.year, period.season);
+    const QString vid = store_.savedVersionOf(code, period);
     if (vid.isEmpty()) {
         loadBaobiao();
         return;
@@ -390,7 +391,7 @@ bool ReportEntryController::showStoredPeriod(const QString& code, const ReportPe
 {
     bool shown = false;
     guarded([&] {
-        const QString vid = savedVersionOfPeriod(session_, code, period.year, period.season);
+        const QString vid = store_.savedVersionOf(code, period);
         if (!restoreStoredVersion(code, period, vid))
             return;
         fields_.yearText = period.year;
@@ -403,7 +404,7 @@ bool ReportEntryController::showStoredPeriod(const QString& code, const ReportPe
 
 void ReportEntryController::loadVersion()
 {
-    const QString tid = assignedTemplateId(session_, fields_.taxpayerCode);
+    const QString tid = store_.assignedTemplateId(fields_.taxpayerCode);
     if (tid.isEmpty()) {
         fields_.versionLabel.clear();
         return;
@@ -448,7 +449,7 @@ void ReportEntryController::createDropDowns()
         return;
     if (session_.currentIndustryCode != QLatin1String("3")) {
         const int id = workbook_.createDropDown(sheet, 2, 2, 3, 15);
-        for (const QString& name : store_.productNames(session_.currentIndustryCode))
+        for (const QString& name : productNames(session_, session_.currentIndustryCode))
             workbook_.addDropDownItem(id, name);
         session_.productDropDownId = id;
     }
@@ -476,7 +477,7 @@ void ReportEntryController::finishSheets()
 
 void ReportEntryController::loadBaobiao()
 {
-    const QString tid = assignedTemplateId(session_, fields_.taxpayerCode);
+    const QString tid = store_.assignedTemplateId(fields_.taxpayerCode);
     if (tid.isEmpty())
         return;
     const auto t = store_.templateById(tid);
@@ -515,8 +516,7 @@ void ReportEntryController::restoreStoredPeriod(const QString& code, const Repor
     for (int i = 1; i <= workbook_.sheetCount(); ++i)
         cursors.emplace_back(workbook_.sheet(i).currentRow, workbook_.sheet(i).currentColumn);
     const int active = workbook_.activeSheet();
-    for (const ReportStore::Header& h : store_.headersOfPeriod(code, period))
-        writeListToNamedSheet(workbook_, h.sheetName, loadCellValueList(session_, h.id));
+    putStoredSheets(store_, code, period, workbook_);
     for (int i = 1; i <= workbook_.sheetCount(); ++i)
         std::tie(workbook_.sheet(i).currentRow, workbook_.sheet(i).currentColumn) = cursors[size_t(i - 1)];
     workbook_.setActiveSheet(active);
@@ -630,7 +630,7 @@ void ReportEntryController::doSave()
     const ReportPeriod period = ReportPeriod::fromMonthRange(fields_.yearText, fields_.periodText);
     const QString vid = versionIdOfLabel(session_, label);
 
-    if (store_.periodStored(code, period) && store_.findContentId(code, QString(), vid, period) == "0") {
+    if (store_.periodStored(code, period) && store_.headerIdOfVersion(code, period, vid, QString()).isEmpty()) {
         ui_.message(kVersionChangeMessage);
         return;
     }
@@ -672,8 +672,8 @@ void ReportEntryController::writeReportSet(const QString& code, const QString& v
     const int n = workbook_.sheetCount();
     for (int i = 1; i <= n; ++i) {
         const QString name = workbook_.sheet(i).name();
-        QString id = store_.findContentId(code, name, versionId, period);
-        if (id == QLatin1String("0"))
+        QString id = store_.headerIdOfVersion(code, period, versionId, name);
+        if (id.isEmpty())
             id = store_.addHeader(code, name, versionId, period, createTime);
         if (id.toLongLong() <= 0)
             continue;
@@ -729,12 +729,12 @@ void ReportEntryController::doLoadPrevious()
             from.year + QStringLiteral("年") + seasonToMonthRange(session_, from.season) + QStringLiteral("月");
         if (!lookedFor.contains(fromText))
             lookedFor << fromText;
-        const QString id = store_.findContentId(code, name, vid, from);
-        if (id == QLatin1String("0"))
+        const QString id = store_.headerIdOfVersion(code, from, vid, name);
+        if (id.isEmpty())
             continue;
         anyFound = true;
         const InitValues init =
-            buildInitValues(source.copyMode, store_.storedCells(id),
+            buildInitValues(source.copyMode, store_.cells(id),
                             parseColumnMap(controlCellText(workbook_, i, kColumnMapRow)), session_.currentIndustryCode);
         if (init.product)
             workbook_.setDropDownSelection(session_.productDropDownId, *init.product);

@@ -3,7 +3,7 @@
 // selection, template loading with the basic-information drop-downs, restoring a stored
 // period, saving, loading the previous period, paste, clear and the selection sum.
 // The window keeps its boxes in step with fields() and calls the commands.
-#include "ReportStore.h"
+#include "data/StoredReports.h"
 #include "UnsavedEditsStore.h"
 
 #include "workbook/Workbook.h"
@@ -154,7 +154,7 @@ private:
     Session& session_;
     UiServices& ui_;
     Workbook& workbook_;
-    ReportStore store_;
+    StoredReports store_;
     EntryFields fields_;
     EntryFields shown_; // taxpayer and period of what the grid shows
     bool modified_ = false;

@@ -8,9 +8,9 @@
 #include "data/Database.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
+#include "data/StoredReports.h"
 #include "entry/ReportEntryContext.h"
 #include "validation/StoredPeriodVerification.h"
-#include "validation/ValidationStore.h"
 
 #include <QDir>
 
@@ -40,16 +40,15 @@ QString ExcelExportController::doExport()
 {
     const QString code = entry_.taxpayerCode();
     const QString year = entry_.yearText();
-    ValidationStore store(session_);
-    QString industry;
-    const bool registered = store.taxpayerIndustry(code, &industry);
+    StoredReports store(session_);
+    const std::optional<StoredTaxpayer> taxpayer = store.taxpayer(code);
     if (folder_.isEmpty()) {
         ui_.message(noFolderText());
         return QString();
     }
     const QString versionLabel = entry_.versionLabel();
     const QString season = monthRangeToSeason(entry_.periodText());
-    if (store.headerIdsOfPeriodAnyUser(code, year, season).isEmpty()) {
+    if (!store.periodStoredByAnyUser(code, ReportPeriod{year, season})) {
         ui_.message(notSavedText());
         return QString();
     }
@@ -67,11 +66,11 @@ QString ExcelExportController::doExport()
             closeWindow();
         return QString();
     }
-    if (!registered) {
+    if (!taxpayer) {
         ui_.warning(QStringLiteral("当前用户没有纳税人“%1”的登记信息，无法确定行业代码").arg(code));
         return QString();
     }
-    const DeliveryNames names = deliveryNames(folder_, code, year, season, versionLabel, industry);
+    const DeliveryNames names = deliveryNames(folder_, code, year, season, versionLabel, taxpayer->industry);
     const DeliveryOutcome out =
         writeDeliveryArchive(entry_.workbook(), names, quint8(session_.settings().scrambleKey()));
     if (!out.ok) {

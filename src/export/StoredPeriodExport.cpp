@@ -5,6 +5,7 @@
 
 #include "data/Lookups.h"
 #include "data/Session.h"
+#include "data/StoredReports.h"
 #include "validation/StoredPeriodVerification.h"
 #include "workbook/Workbook.h"
 
@@ -14,7 +15,7 @@ DeliveryOutcome writeLoadedPeriodArchive(Session& session, const Workbook& workb
                                          const QString& year, const QString& seasonCode, const QString& folder)
 {
     const QString versionLabel =
-        versionLabelOfId(session, savedVersionOfPeriod(session, taxpayerCode, year, seasonCode));
+        versionLabelOfId(session, StoredReports(session).savedVersionOf(taxpayerCode, ReportPeriod{year, seasonCode}));
     const DeliveryNames names =
         deliveryNames(folder, taxpayerCode, year, seasonCode, versionLabel, session.currentIndustryCode);
     return writeDeliveryArchive(workbook, names, quint8(session.settings().scrambleKey()));
@@ -27,13 +28,11 @@ StoredPeriodExport exportStoredPeriod(Session& session, const QString& taxpayerC
     loadStoredPeriod(session, taxpayerCode, year, seasonCode, workbook, templates);
 
     StoredPeriodExport out;
-    ValidateModel model(session);
-    model.nonNumericFound = [&out](const NonNumericValue& v) { out.rejected.push_back(v); };
-    script::PlainText forcedBox;
-    script::ScriptEngine engine;
-    engine.AddObject(QStringLiteral("textWrongMes"), &forcedBox);
-    out.passed = model.runForcedRules(year, seasonCode, taxpayerCode, forcedBox, engine, workbook);
-    out.forcedText = forcedBox.text();
+    StoredPeriodVerification forced =
+        verifyPeriodFigures(session, taxpayerCode, year, seasonCode, workbook, VerificationPasses::ForcedOnly);
+    out.passed = forced.passed;
+    out.forcedText = forced.forcedText;
+    out.rejected = std::move(forced.rejected);
     if (!out.passed)
         return out;
     const DeliveryOutcome written = writeLoadedPeriodArchive(session, workbook, taxpayerCode, year, seasonCode, folder);

@@ -4,7 +4,7 @@
 // delivery archive named and built as the export window builds it.
 #include "DeliveryArchive.h"
 
-#include "validation/ValidateModel.h"
+#include "validation/StoredPeriodVerification.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ struct StoredPeriodExport {
 class TemplateCache;
 class Workbook;
 
-// session.currentUser names the user. Throws VerificationError (no such user,
+// session.currentUser names the user. Throws StoredPeriodError (no such user,
 // taxpayer, stored period or template) or DataError. templates: as loadStoredPeriod.
 StoredPeriodExport exportStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,
                                       const QString& seasonCode, const QString& folder,

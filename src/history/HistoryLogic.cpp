@@ -34,12 +34,25 @@ private:
 
 } // namespace
 
+PeriodDetails periodDetails(Session& session, const StoredPeriod& p)
+{
+    PeriodDetails d;
+    for (const StoredHeader& h : StoredReports(session).headersOfPeriod(p.code, ReportPeriod{p.year, p.season})) {
+        if (d.versionId.isEmpty())
+            d.versionId = h.versionId;
+        if (d.createTime.isEmpty())
+            d.createTime = h.createTime;
+        d.sheetNames << h.sheetName;
+    }
+    return d;
+}
+
 std::vector<PeriodItem> historyDateItems(Session& session, const QString& code)
 {
     std::vector<PeriodItem> items;
     QSet<QString> seen;
     MonthRanges months(session);
-    for (const StoredPeriod& p : HistoryStore(session).headerPeriodsOf(code)) {
+    for (const StoredPeriod& p : StoredReports(session).periodsOf(code)) {
         if (isOnlySpaces(p.year) || isOnlySpaces(p.season))
             continue;
         const QString text = p.year + QStringLiteral("年") + months.of(p.season) + QStringLiteral("月");
@@ -83,7 +96,7 @@ std::vector<FoundPeriod> searchHistory(Session& session, const PeriodFilter& fil
 {
     std::vector<FoundPeriod> rows;
     MonthRanges months(session);
-    for (const StoredPeriod& p : HistoryStore(session).search(filter))
+    for (const StoredPeriod& p : StoredReports(session).search(filter))
         if (!isOnlySpaces(p.code))
             rows.push_back({p, months.of(p.season)});
     return rows;
@@ -99,7 +112,7 @@ int deleteCheckedPeriods(Session& session, UiServices& ui, const std::vector<Sto
                     UiServices::Buttons::OkCancelDefaultCancel)
         != UiServices::Answer::Ok)
         return 0;
-    HistoryStore store(session);
+    StoredReports store(session);
     int deleted = 0;
     for (const StoredPeriod& p : checked) {
         try {

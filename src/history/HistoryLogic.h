@@ -2,7 +2,9 @@
 // What the history viewer and the history management window do, without widgets:
 // the period list of a taxpayer, the details of a period, viewing a period in the
 // report entry window, the search filter, and deleting the checked periods.
-#include "HistoryStore.h"
+#include "data/StoredReports.h"
+
+#include <QStringList>
 
 #include <QString>
 #include <optional>
@@ -30,6 +32,14 @@ inline QString searchHint()
                           "也可以两个全选或者全不选,但是选\"报表所属期\"的时候必须\"年、月\"全写上");
 }
 } // namespace HistoryTexts
+
+// What the viewer shows of a period.
+struct PeriodDetails {
+    QString versionId;      // first non-empty version of its headers
+    QString createTime;     // first non-empty create_time
+    QStringList sheetNames; // baobiao_name of every header, in the order returned
+};
+PeriodDetails periodDetails(Session& session, const StoredPeriod& period);
 
 // One entry of the viewer's period list: its text and the period it stands for.
 struct PeriodItem {

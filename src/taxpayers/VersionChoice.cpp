@@ -6,6 +6,7 @@
 #include "common/UiServices.h"
 #include "data/Lookups.h"
 #include "data/Session.h"
+#include "data/StoredReports.h"
 
 namespace orlimet {
 
@@ -33,17 +34,14 @@ VersionChoice currentVersionChoice(Session& session, const QString& taxpayerCode
     VersionChoice choice;
     if (taxpayerCode.isEmpty())
         return choice;
-    DataConnection& db = session.connection();
-    QString industry = db.run(QStringLiteral("SELECT zchy FROM t_nsrxx WHERE nsrbm = ? AND username = ?"),
-                              {taxpayerCode, session.currentUser})
-                           .firstText(QStringLiteral("zchy"));
-    if (const QString templateId = assignedTemplateId(session, taxpayerCode); !templateId.isEmpty()) {
-        const QString versionId = db.run(QStringLiteral("SELECT version_id FROM t_baobiao WHERE id = ?"), {templateId})
-                                      .firstText(QStringLiteral("version_id"));
-        choice.versionLabel = versionLabelOfId(session, versionId);
-        if (industry.trimmed().isEmpty())
-            industry = db.run(QStringLiteral("SELECT baobiao_zl FROM t_baobiao WHERE id = ?"), {templateId})
-                           .firstText(QStringLiteral("baobiao_zl"));
+    StoredReports reports(session);
+    const std::optional<StoredTaxpayer> taxpayer = reports.taxpayer(taxpayerCode);
+    QString industry = taxpayer ? taxpayer->industry : QString();
+    if (const QString templateId = reports.assignedTemplateId(taxpayerCode); !templateId.isEmpty()) {
+        const std::optional<StoredTemplate> assigned = reports.templateById(templateId);
+        choice.versionLabel = versionLabelOfId(session, assigned ? assigned->versionId : QString());
+        if (industry.trimmed().isEmpty() && assigned)
+            industry = assigned->category;
     }
     for (const QString& name : Industry::names())
         if (Industry::codeOf(name) == industry.trimmed())

@@ -78,12 +78,12 @@ QString ValidateModel::reportContentId(const QString& taxpayerCode, const QStrin
                                        const QString& seasonCode)
 {
     if (!cache_)
-        return store_.reportContentId(taxpayerCode, reportName, year, seasonCode);
+        return store_.headerIdOf(taxpayerCode, ReportPeriod{year, seasonCode}, reportName);
     const QString key = taxpayerCode + QChar(1) + reportName + QChar(1) + year + QChar(1) + seasonCode;
     const auto it = cache_->ids.find(key);
     if (it != cache_->ids.end())
         return it->second;
-    const QString id = store_.reportContentId(taxpayerCode, reportName, year, seasonCode);
+    const QString id = store_.headerIdOf(taxpayerCode, ReportPeriod{year, seasonCode}, reportName);
     cache_->ids.emplace(key, id);
     return id;
 }
@@ -91,8 +91,8 @@ QString ValidateModel::reportContentId(const QString& taxpayerCode, const QStrin
 std::optional<QString> ValidateModel::storedValue(const QString& headerId, int row, int column)
 {
     auto load = [&](std::map<std::pair<int, int>, QString>& cells) {
-        for (const ValidationStore::StoredValue& v : store_.cellsOf(headerId))
-            cells.emplace(std::make_pair(v.row.toInt(), v.column.toInt()), v.value); // the first row counts
+        for (const CellEntry& v : store_.cells(headerId))
+            cells.emplace(std::make_pair(v.row, v.column), v.value); // the first row counts
     };
     std::map<std::pair<int, int>, QString> uncached;
     std::map<std::pair<int, int>, QString>* cells = &uncached;
@@ -265,14 +265,14 @@ QString ValidateModel::checkNumericValues(const QString& year, const QString& se
                                           const QString& taxpayerCode)
 {
     bool failed = false;
-    for (const QString& id : store_.headerIdsOfPeriodAnyUser(taxpayerCode, year, seasonCode)) {
-        for (const ValidationStore::StoredValue& v : store_.cellsOf(id)) {
+    for (const QString& id : store_.headerIdsOfPeriodByAnyUser(taxpayerCode, ReportPeriod{year, seasonCode})) {
+        for (const CellEntry& v : store_.cells(id)) {
             const QString text = v.value.isEmpty() ? QStringLiteral("0") : v.value;
             if (storedNumber(text))
                 continue;
             failed = true;
             if (nonNumericFound)
-                nonNumericFound({id, v.row, v.column});
+                nonNumericFound({id, QString::number(v.row), QString::number(v.column)});
         }
     }
     return failed ? kNonNumericMessage : QString();
@@ -285,11 +285,12 @@ QString ValidateModel::checkBalanceNegatives(const QString& taxpayerCode, const 
     if (id.isEmpty())
         return QString();
     QString out;
-    for (const ValidationStore::StoredValue& v : store_.cellsOf(id)) {
+    for (const CellEntry& v : store_.cells(id)) {
         const double value = v.value.isEmpty() ? 0 : storedNumber(v.value).value_or(0);
         if (value < 0)
-            out += QLatin1Char(' ') + taxpayerCode + QLatin1Char(' ') + kBalanceSheet + QStringLiteral("中 ") + v.row
-                + QStringLiteral("行") + columnLetterOf(v.column) + QStringLiteral("列的值：")
+            out += QLatin1Char(' ') + taxpayerCode + QLatin1Char(' ') + kBalanceSheet + QStringLiteral("中 ")
+                + QString::number(v.row) + QStringLiteral("行") + columnLetterOf(QString::number(v.column))
+                + QStringLiteral("列的值：")
                 + numberToText(value) + QStringLiteral("<0") + kCrLf;
     }
     return out;

@@ -7,7 +7,7 @@
 // A rule row that cannot be compiled or run is not skipped quietly: the box gets
 // " CODE 第N行规则无法执行：<why>" and the forced pass fails. Nothing is written to
 // the data file. Database failures throw DataError.
-#include "ValidationStore.h"
+#include "data/StoredReports.h"
 
 #include "script/ScriptEngine.h"
 
@@ -109,7 +109,7 @@ private:
     std::optional<QString> storedValue(const QString& headerId, int row, int column);
 
     Session& session_;
-    ValidationStore store_;
+    StoredReports store_;
     std::optional<PassCache> cache_;
 };
 

@@ -1,6 +1,6 @@
 #include "VerificationController.h"
 
-#include "ValidationStore.h"
+#include "data/StoredReports.h"
 
 #include "common/UiServices.h"
 #include "common/WholeFile.h"
@@ -120,8 +120,7 @@ void VerificationController::load()
 void VerificationController::loadDateList()
 {
     periods_.clear();
-    ValidationStore store(session_);
-    for (const ValidationStore::StoredPeriod& p : store.headerPeriods(code_)) {
+    for (const StoredPeriod& p : StoredReports(session_).periodsOf(code_)) {
         if (p.year.trimmed().isEmpty() || p.season.trimmed().isEmpty())
             continue;
         const QString text =
@@ -173,8 +172,8 @@ void VerificationController::doVerify(const ReportPeriod& period, Trigger trigge
     // Loading the stored period replaces the grid: edits not saved are asked about first.
     if (!entry_.confirmLeavingEdits())
         return;
-    const QString vid = savedVersionOfPeriod(session_, code_, year, season);
-    ui_.message(templateFileOfVersion(session_, vid));
+    StoredReports reports(session_);
+    ui_.message(reports.templateFileOfVersion(reports.savedVersionOf(code_, period)));
     // Label, template of the stored version, stored sheets, period boxes, drop-downs.
     // Without a template for the stored version nothing is verified: the rules of
     // whatever the grid held would be the wrong ones.

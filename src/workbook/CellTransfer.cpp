@@ -131,9 +131,17 @@ QString readNamedSheetRange(const Workbook& wb, const QString& sheetName, int r1
 
 void writeListToSheet(Workbook& wb, int sheet, const QString& list)
 {
+    if (wb.isValidSheet(sheet))
+        writeCellsToSheet(wb, sheet, parseCellValueList(list));
+}
+
+void writeCellsToSheet(Workbook& wb, int sheet, const std::vector<CellEntry>& cells)
+{
     if (!wb.isValidSheet(sheet))
         return;
-    for (const CellEntry& e : parseCellValueList(list)) {
+    for (const CellEntry& e : cells) {
+        if (e.row < 1 || e.row > kMaxRows || e.column < 1 || e.column > kMaxColumns)
+            continue;
         if (!isCellEmpty(wb, sheet, e.row, e.column))
             continue;
         wb.setActiveSheet(sheet);

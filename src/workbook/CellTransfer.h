@@ -54,6 +54,8 @@ QString readNamedSheetRange(const Workbook& wb, const QString& sheetName, int r1
 // entry whose cell is empty the sheet becomes active and the cell current, so after a
 // transfer the active sheet is the last one written to. Empty values write nothing.
 void writeListToSheet(Workbook& wb, int sheet, const QString& list);
+// The same from cells; cells outside the sheet limits are skipped.
+void writeCellsToSheet(Workbook& wb, int sheet, const std::vector<CellEntry>& cells);
 // The same on the first sheet with that tab name; nothing when there is none.
 void writeListToNamedSheet(Workbook& wb, const QString& sheetName, const QString& list);
 

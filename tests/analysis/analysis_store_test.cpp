@@ -3,7 +3,7 @@
 // queries that the data file's indexes serve.
 #include "AnalysisFixture.h"
 
-#include "analysis/AnalysisStore.h"
+#include "data/StoredReports.h"
 #include "analysis/KeyFigureMap.h"
 #include "analysis/KeyFigureNames.h"
 #include "analysis/TaxpayerAnalysis.h"

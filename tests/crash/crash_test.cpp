@@ -12,7 +12,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/Settings.h"
-#include "entry/ReportStore.h"
+#include "data/StoredReports.h"
 #include "workbook/CellTransfer.h"
 
 #include <QDir>
@@ -42,14 +42,14 @@ QString seasonOf(quint32 n) { return QString::number(1 + n % 4); }
 // The same calls, in one transaction, as the report entry window's save.
 void savePeriod(Session& s, const QString& year, const QString& season, const QString& stamp)
 {
-    ReportStore store(s);
+    StoredReports store(s);
     QString error;
     s.connection().transaction(
         [&] {
             try {
                 for (const QString& sheet : kSheets) {
-                    QString id = store.findContentId(kCode, sheet, QStringLiteral("1"), ReportPeriod{year, season});
-                    if (id == QLatin1String("0"))
+                    QString id = store.headerIdOfVersion(kCode, ReportPeriod{year, season}, QStringLiteral("1"), sheet);
+                    if (id.isEmpty())
                         id = store.addHeader(kCode, sheet, QStringLiteral("1"), ReportPeriod{year, season}, stamp);
                     std::vector<CellEntry> cells;
                     for (int i = 0; i < kCells; ++i)

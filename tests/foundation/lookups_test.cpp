@@ -1,9 +1,13 @@
-// Period conversions, column tables and the data-file lookups.
+// Period conversions, column tables, the data-file lookups and the stored-report
+// repository: whose rows it reads, and the cells it gives back.
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
 #include "data/Lookups.h"
 #include "data/ReportPeriod.h"
 #include "data/Session.h"
+#include "data/StoredPeriodLoader.h"
+#include "data/StoredReports.h"
+#include "workbook/Workbook.h"
 
 #include <QFile>
 
@@ -86,8 +90,8 @@ TEST_F(LookupsTest, ReferenceLookups)
     EXPECT_EQ(templateIdOfVersion(session, "2007", "3"), "3");
     EXPECT_EQ(templateIdOfVersion(session, "2005", "2"), "5");
     EXPECT_EQ(templateIdOfVersion(session, "2005", "4"), "");
-    EXPECT_EQ(templateFileOfVersion(session, "2005"), "report2005_1.xlsx");
-    EXPECT_EQ(templateFileOfVersion(session, "1999"), "");
+    EXPECT_EQ(StoredReports(session).templateFileOfVersion("2005"), "report2005_1.xlsx");
+    EXPECT_EQ(StoredReports(session).templateFileOfVersion("1999"), "");
 }
 
 TEST_F(LookupsTest, PerUserLookupsSeeOnlyTheCurrentUsersRows)
@@ -95,31 +99,32 @@ TEST_F(LookupsTest, PerUserLookupsSeeOnlyTheCurrentUsersRows)
     const QString code = QStringLiteral("110101199001011234");
     exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('bob', ?, 4)", {code});
     addHeader("bob", code, "2005", "2009", "2");
-    EXPECT_EQ(assignedTemplateId(session, code), "");
-    EXPECT_EQ(savedVersionOfPeriod(session, code, "2009", "2"), "");
+    EXPECT_EQ(StoredReports(session).assignedTemplateId(code), "");
+    EXPECT_EQ(StoredReports(session).savedVersionOf(code, ReportPeriod{"2009", "2"}), "");
 
     exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', ?, 2)", {code});
     addHeader("alice", code, "2007", "2009", "2");
-    EXPECT_EQ(assignedTemplateId(session, code), "2");
-    EXPECT_EQ(savedVersionOfPeriod(session, code, "2009", "2"), "2007");
-    EXPECT_EQ(savedVersionOfPeriod(session, code, "2009", "3"), "");
-    EXPECT_EQ(savedVersionOfPeriod(session, code, "2010", "2"), "");
+    EXPECT_EQ(StoredReports(session).assignedTemplateId(code), "2");
+    EXPECT_EQ(StoredReports(session).savedVersionOf(code, ReportPeriod{"2009", "2"}), "2007");
+    EXPECT_EQ(StoredReports(session).savedVersionOf(code, ReportPeriod{"2009", "3"}), "");
+    EXPECT_EQ(StoredReports(session).savedVersionOf(code, ReportPeriod{"2010", "2"}), "");
 
     // Text conditions ignore letter case, as the user name typed at login may differ.
     session.currentUser = QStringLiteral("ALICE");
-    EXPECT_EQ(assignedTemplateId(session, code), "2");
+    EXPECT_EQ(StoredReports(session).assignedTemplateId(code), "2");
 }
 
 TEST_F(LookupsTest, SavedVersionOfAHeaderWithoutVersionIsEmpty)
 {
     addHeader("alice", "A12345678901", QString(), "2009", "1");
-    EXPECT_EQ(savedVersionOfPeriod(session, "A12345678901", "2009", "1"), "");
+    EXPECT_EQ(StoredReports(session).savedVersionOf("A12345678901", ReportPeriod{"2009", "1"}), "");
 }
 
-TEST_F(LookupsTest, CellValueList)
+TEST_F(LookupsTest, StoredCellsComeBackAsStoredAndLandInTheirSheet)
 {
+    StoredReports reports(session);
     const qint64 empty = addHeader("alice", "A12345678901", "2007", "2009", "1");
-    EXPECT_EQ(loadCellValueList(session, QString::number(empty)), "");
+    EXPECT_TRUE(reports.cells(QString::number(empty)).empty());
 
     const qint64 id = addHeader("alice", "A12345678901", "2007", "2009", "2");
     const QString header = QString::number(id);
@@ -128,11 +133,66 @@ TEST_F(LookupsTest, CellValueList)
     exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, 7, 8, NULL)", {header});
     exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, 1, 1, 'x')",
          {QString::number(empty + 1000)});
-    EXPECT_EQ(loadCellValueList(session, header), "5,3,;12,4,1234.5;7,8,;");
-
-    // A ';' stored by another program must not end its entry early.
+    // Separators of the old list form and a row that is no index (a file edited elsewhere).
     exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, 9, 3, 'a;7,3,99')", {header});
-    EXPECT_EQ(loadCellValueList(session, header), QStringLiteral("5,3,;12,4,1234.5;7,8,;9,3,a\uFF1B7,3,99;"));
+    exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, 'x', 3, '5')", {header});
+    EXPECT_EQ(reports.cells(header), (std::vector<CellEntry>{
+                                         {5, 3, ""}, {12, 4, "1234.5"}, {7, 8, ""}, {9, 3, "a;7,3,99"}, {0, 3, "5"}}));
+
+    // Into a workbook: each value as stored, in the sheet of its header's name; the
+    // row that is no index lands nowhere.
+    Workbook wb;
+    wb.addSheet(QStringLiteral("资产负债表"));
+    putStoredSheets(reports, "A12345678901", ReportPeriod{"2009", "2"}, wb);
+    EXPECT_EQ(wb.sheet(1).cell(12, 4)->value.asNumber(), 1234.5);
+    EXPECT_EQ(wb.sheet(1).cell(9, 3)->value.asText(), "a;7,3,99");
+    EXPECT_EQ(wb.sheet(1).cell(7, 3), nullptr);
+}
+
+// Whose rows the repository reads: the current user's, in every fact but the two that
+// count every user's by name. Bob's rows are decoys everywhere.
+TEST_F(LookupsTest, TheRepositoryReadsOnlyTheCurrentUsersRowsButTheTwoAnyUserFacts)
+{
+    const QString code = QStringLiteral("A12345678901");
+    exec("INSERT INTO t_user_info (user_name) VALUES ('alice'), ('bob')");
+    exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES (?, '鲍勃的公司', 'bob', '2')", {code});
+    const qint64 bobs = addHeader("bob", code, "2005", "2011", "3");
+    exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, 5, 3, '9')",
+         {QString::number(bobs)});
+    const ReportPeriod bobsPeriod{"2011", "3"};
+
+    StoredReports reports(session);
+    EXPECT_TRUE(reports.taxpayers().empty());
+    EXPECT_FALSE(reports.taxpayer(code).has_value());
+    EXPECT_EQ(reports.latestYear(code), 0);
+    EXPECT_TRUE(reports.periodsOf(code).empty());
+    EXPECT_TRUE(reports.search({}).empty());
+    EXPECT_TRUE(reports.headersOfPeriod(code, bobsPeriod).empty());
+    EXPECT_EQ(reports.savedVersionOf(code, bobsPeriod), "");
+    EXPECT_EQ(reports.headerIdOf(code, bobsPeriod, "资产负债表"), "");
+    EXPECT_EQ(reports.headerIdOfVersion(code, bobsPeriod, "2005", QString()), "");
+    EXPECT_FALSE(reports.periodStored(code, bobsPeriod));
+    EXPECT_TRUE(reports.periodCellsOf(code, {{"资产负债表", {{5, 3}}}}).empty());
+    EXPECT_EQ(reports.deletePeriod({code, "2011", "3"}), 0);
+    // The two facts that count every user's rows.
+    EXPECT_TRUE(reports.periodStoredByAnyUser(code, bobsPeriod));
+    EXPECT_EQ(reports.headerIdsOfPeriodByAnyUser(code, bobsPeriod), QStringList{QString::number(bobs)});
+    // Nothing of bob's to load, however it is asked for.
+    Workbook wb;
+    try {
+        loadStoredPeriod(session, code, "2011", "3", wb);
+        FAIL() << "expected a StoredPeriodError";
+    } catch (const StoredPeriodError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("用户“alice”没有纳税人“A12345678901”"));
+    }
+
+    // Bob sees his own.
+    session.currentUser = QStringLiteral("bob");
+    EXPECT_EQ(reports.taxpayer(code)->name, QStringLiteral("鲍勃的公司"));
+    EXPECT_EQ(reports.latestYear(code), 2011);
+    EXPECT_EQ(reports.headerIdOf(code, bobsPeriod, "资产负债表"), QString::number(bobs));
+    EXPECT_EQ(reports.periodCellsOf(code, {{"资产负债表", {{5, 3}}}}).at(0).sheets.at("资产负债表").at({5, 3}), "9");
+    EXPECT_EQ(reports.deletePeriod({code, "2011", "3"}), 1);
 }
 
 TEST_F(LookupsTest, EngineFailureIsADataError)

@@ -6,7 +6,7 @@
 
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"
-#include "entry/ReportStore.h"
+#include "data/StoredReports.h"
 #include "history/HistoryLogic.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +153,7 @@ TEST_F(HistoryTest, DetailsShowVersionTimeAndEveryReportOfThePeriod)
     store("alice", "A1", "2010", "4", "利润表", "2005", "2011/1/6  8:00");
     store("alice", "A1", "2010", "4", "现金流量表");
     store("bob", "A1", "2010", "4", "经营信息表");
-    const PeriodDetails d = HistoryStore(session).details({"A1", "2010", "4"});
+    const PeriodDetails d = periodDetails(session, {"A1", "2010", "4"});
     EXPECT_EQ(d.versionId, "2007");
     EXPECT_EQ(d.createTime, "2011/1/5  10:20");
     EXPECT_EQ(d.sheetNames, QStringList({"基本信息表", "资产负债表", "利润表", "现金流量表"}));
@@ -216,7 +216,7 @@ TEST_F(HistoryTest, DeletingRemovesValuesAndHeadersOfThePeriodOnly)
 
     // The viewer and the report entry window no longer find it.
     EXPECT_EQ(texts(historyDateItems(session, "A1")), QStringList({"2010年1-9月"}));
-    EXPECT_EQ(ReportStore(session).latestSeason("A1", 2010), 3);
+    EXPECT_EQ(StoredReports(session).latestSeason("A1", 2010), 3);
 }
 
 TEST_F(HistoryTest, DeletionAsksOnceForCheckedRowsAndKeepsEverythingOnCancel)

@@ -6,7 +6,7 @@
 #include "batch/BatchRun.h"
 #include "data/Database.h"
 #include "data/Session.h"
-#include "validation/ValidationStore.h"
+#include "data/StoredReports.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +42,7 @@ int runBatchCommand(const char* name, const char* usage, const QStringList& args
         return fail(error);
     const bool asCsv = a.flags.contains(csv);
     try {
-        if (!ValidationStore(*session).userExists(a.user))
+        if (!StoredReports(*session).userExists(a.user))
             return fail(QStringLiteral("没有用户“%1”").arg(a.user));
         BatchRun run(*session, a.year, a.seasonCode);
         run.list();

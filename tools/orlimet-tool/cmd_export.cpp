@@ -55,7 +55,7 @@ int runExport(const QStringList& args)
             return fail(e.error);
         QTextStream(stdout) << e.archivePath << "\n";
         return 0;
-    } catch (const VerificationError& e) {
+    } catch (const StoredPeriodError& e) {
         return fail(e.message());
     } catch (const DataError& e) {
         return fail(e.message());

@@ -49,7 +49,7 @@ int runVerify(const QStringList& args)
         std::fwrite(report.constData(), 1, static_cast<size_t>(report.size()), stdout);
         std::fflush(stdout);
         return v.passed ? 0 : 1;
-    } catch (const VerificationError& e) {
+    } catch (const StoredPeriodError& e) {
         return fail(e.message());
     } catch (const DataError& e) {
         return fail(e.message());

@@ -2,7 +2,7 @@
 
 #include "AnalysisCharts.h"
 #include "AnalysisPdf.h"
-#include "analysis/AnalysisStore.h"
+#include "data/StoredReports.h"
 #include "analysis/AnalysisText.h"
 #include "analysis/AnalysisWorkbook.h"
 
@@ -159,13 +159,13 @@ AnalysisWindow::AnalysisWindow(Session& session, UiServices& ui, QWidget* parent
 
 bool AnalysisWindow::showTaxpayer(const QString& code)
 {
-    std::vector<std::pair<QString, QString>> list;
-    if (!runCommand(ui_, [&] { list = AnalysisStore(session_).taxpayers(); }))
+    std::vector<StoredTaxpayer> list;
+    if (!runCommand(ui_, [&] { list = StoredReports(session_).taxpayers(); }))
         return false;
     updating_ = true;
     taxpayer_->clear();
     for (const auto& entry : list)
-        taxpayer_->addItem(entry.first + QStringLiteral("  ") + entry.second, entry.first);
+        taxpayer_->addItem(entry.code + QStringLiteral("  ") + entry.name, entry.code);
     const int at = taxpayer_->findData(code);
     taxpayer_->setCurrentIndex(at >= 0 ? at : 0);
     updating_ = false;

@@ -158,7 +158,7 @@ void HistoryManagementWindow::load()
 
     code_->clear();
     runCommand(ui_, [this] {
-        for (const QString& code : HistoryStore(session_).taxpayerCodes())
+        for (const QString& code : StoredReports(session_).taxpayerCodes())
             if (!isOnlySpaces(code))
                 code_->addItem(code);
     });

@@ -157,7 +157,7 @@ void HistoryViewerWindow::showDetails()
     runCommand(ui_, [&] {
         StoredPeriod period = item->period;
         period.code = code_->text();
-        const PeriodDetails d = HistoryStore(session_).details(period);
+        const PeriodDetails d = periodDetails(session_, period);
         version_->setText(versionLabelOfId(session_, d.versionId));
         time_->setText(d.createTime);
         sheets_->setText(d.sheetNames.join(QLatin1Char('\n')));

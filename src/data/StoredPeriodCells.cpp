@@ -1,35 +1,15 @@
-#include "AnalysisStore.h"
+// The whole-taxpayer read of the analysis: every stored period with only the wanted
+// cells, in two statements (headers, then the cells of all of them through the index
+// on bb_content_id), never one per period.
+#include "StoredReports.h"
 
-#include "data/Database.h"
-#include "data/Session.h"
+#include "Session.h"
 
 #include <unordered_map>
 
-namespace orlimet::analysis {
+namespace orlimet {
 
-TaxpayerInfo AnalysisStore::taxpayer(const QString& code)
-{
-    const DbResult r = session_.connection().run(
-        QStringLiteral("SELECT nsrmc, zchy FROM t_nsrxx WHERE username = ? AND nsrbm = ?"),
-        {session_.currentUser, code});
-    TaxpayerInfo info;
-    info.found = !r.empty();
-    info.name = r.firstText(QStringLiteral("nsrmc"));
-    info.industry = r.firstText(QStringLiteral("zchy"));
-    return info;
-}
-
-std::vector<std::pair<QString, QString>> AnalysisStore::taxpayers()
-{
-    const DbResult r = session_.connection().run(
-        QStringLiteral("SELECT nsrbm, nsrmc FROM t_nsrxx WHERE username = ?"), {session_.currentUser});
-    std::vector<std::pair<QString, QString>> out;
-    for (const QVariantMap& row : r.rows)
-        out.emplace_back(row.value(QStringLiteral("nsrbm")).toString(), row.value(QStringLiteral("nsrmc")).toString());
-    return out;
-}
-
-std::vector<StoredPeriodCells> AnalysisStore::storedPeriods(
+std::vector<StoredPeriodCells> StoredReports::periodCellsOf(
     const QString& code, const std::map<QString, std::set<std::pair<int, int>>>& wanted)
 {
     DataConnection& conn = session_.connection();
@@ -37,7 +17,7 @@ std::vector<StoredPeriodCells> AnalysisStore::storedPeriods(
     Statement headers = conn.prepare(QStringLiteral(
         "SELECT id, baobiao_name, version, date_year, date_season FROM t_baobiao_content "
         "WHERE user_name = ? AND nsrbm = ? ORDER BY id"));
-    headers.bind(1, session_.currentUser);
+    headers.bind(1, owner());
     headers.bind(2, code);
     struct Header {
         int period;
@@ -83,7 +63,7 @@ std::vector<StoredPeriodCells> AnalysisStore::storedPeriods(
                            "JOIN t_baobiao_value v ON v.bb_content_id = CAST(c.id AS TEXT) "
                            "WHERE c.user_name = ? AND c.nsrbm = ? AND c.baobiao_name IN (%1)")
                 .arg(marks.join(QLatin1Char(','))));
-        cells.bind(1, session_.currentUser);
+        cells.bind(1, owner());
         cells.bind(2, code);
         int index = 3;
         for (const auto& entry : wanted)
@@ -105,19 +85,4 @@ std::vector<StoredPeriodCells> AnalysisStore::storedPeriods(
     return sorted;
 }
 
-QString AnalysisStore::templateFileOf(const QString& versionId, const QString& industry)
-{
-    const DbResult r = session_.connection().run(
-        QStringLiteral("SELECT baobiao_name, baobiao_zl FROM t_baobiao WHERE version_id = ?"), {versionId});
-    QString first;
-    for (const QVariantMap& row : r.rows) {
-        const QString name = row.value(QStringLiteral("baobiao_name")).toString();
-        if (row.value(QStringLiteral("baobiao_zl")).toString() == industry)
-            return name;
-        if (first.isEmpty())
-            first = name;
-    }
-    return first;
-}
-
-} // namespace orlimet::analysis
+} // namespace orlimet
