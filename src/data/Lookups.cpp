@@ -1,5 +1,6 @@
 #include "Lookups.h"
 
+#include "BlankText.h"
 #include "Session.h"
 
 namespace orlimet {
@@ -50,6 +51,21 @@ QString templateIdOfVersion(Session& session, const QString& versionId, const QS
     return firstText(session,
                      QStringLiteral("SELECT id FROM t_baobiao WHERE version_id = ? AND baobiao_zl = ?"),
                      {versionId, category}, QStringLiteral("id"));
+}
+
+QStringList versionLabelsForIndustry(Session& session, const QString& industryCode)
+{
+    const DbResult r = session.connection().run(QStringLiteral("SELECT y.year AS label FROM t_baobiao b "
+                                                                "JOIN t_year_dm y ON y.version_id = b.version_id "
+                                                                "WHERE b.baobiao_zl = ?"),
+                                                 {industryCode});
+    QStringList labels;
+    for (const QVariantMap& row : r.rows) {
+        const QVariant label = row.value(QStringLiteral("label"));
+        if (!label.isNull() && !isOnlySpaces(label.toString()))
+            labels << label.toString();
+    }
+    return labels;
 }
 
 QStringList productNames(Session& session, const QString& industry)

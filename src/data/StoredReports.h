@@ -82,8 +82,21 @@ public:
     std::vector<StoredTaxpayer> taxpayers();
     QStringList taxpayerCodes();
     std::optional<StoredTaxpayer> taxpayer(const QString& code);
+    // One t_nsrxx row and its t_baobiao_version row, together or not at all.
+    void addTaxpayer(const QString& code, const QString& name, const QString& industryCode,
+                     const QString& templateId);
+    // zchy of the current user's first row of the taxpayer.
+    void setIndustry(const QString& code, const QString& industryCode);
+
+    // Versions: a taxpayer's assignment to a report template.
     // baobiao_id of the template assigned to the current user's taxpayer; empty when none.
     QString assignedTemplateId(const QString& code);
+    // True when the current user has any assignment row for the taxpayer.
+    bool versionAssigned(const QString& code);
+    // Appends one assignment row of the current user (qybj "1").
+    void addVersionAssignment(const QString& code, const QString& templateId);
+    // The taxpayer's old assignment rows go and the new one comes, in one transaction.
+    void replaceVersionAssignment(const QString& code, const QString& templateId);
 
     // Headers.
     // Greatest stored year taken as a number (0 when none) and greatest season in it.

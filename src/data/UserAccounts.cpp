@@ -10,11 +10,6 @@ namespace orlimet::UserAccounts {
 
 namespace {
 
-DbResult run(Session& session, const QString& sql, const QVariantList& params = {})
-{
-    return session.connection().run(sql, params);
-}
-
 QString hashOrThrow(const QString& password)
 {
     const QString hash = hashPassword(password);
@@ -28,7 +23,7 @@ QString hashOrThrow(const QString& password)
 QStringList namesForLogin(Session& session)
 {
     QStringList names;
-    for (const QVariantMap& row : run(session, QStringLiteral("SELECT user_name FROM t_user_info ORDER BY rowid")).rows) {
+    for (const QVariantMap& row : session.connection().run(QStringLiteral("SELECT user_name FROM t_user_info ORDER BY rowid")).rows) {
         const QString name = row.value(QStringLiteral("user_name")).toString();
         if (!isOnlySpaces(name))
             names << name;
@@ -38,7 +33,7 @@ QStringList namesForLogin(Session& session)
 
 std::optional<QString> checkLogin(Session& session, const QString& name, const QString& password)
 {
-    const DbResult r = run(session, QStringLiteral("SELECT password, user_type FROM t_user_info WHERE user_name = ?"),
+    const DbResult r = session.connection().run(QStringLiteral("SELECT password, user_type FROM t_user_info WHERE user_name = ?"),
                            {name});
     for (const QVariantMap& row : r.rows)
         if (verifyPassword(row.value(QStringLiteral("password")).toString(), password))
@@ -48,26 +43,26 @@ std::optional<QString> checkLogin(Session& session, const QString& name, const Q
 
 bool exists(Session& session, const QString& name)
 {
-    return !run(session, QStringLiteral("SELECT 1 AS found FROM t_user_info WHERE user_name = ? LIMIT 1"), {name})
+    return !session.connection().run(QStringLiteral("SELECT 1 AS found FROM t_user_info WHERE user_name = ? LIMIT 1"), {name})
                 .empty();
 }
 
 void add(Session& session, const QString& name, const QString& password, const QString& userType)
 {
-    run(session, QStringLiteral("INSERT INTO t_user_info (user_name, password, user_type) VALUES (?, ?, ?)"),
+    session.connection().run(QStringLiteral("INSERT INTO t_user_info (user_name, password, user_type) VALUES (?, ?, ?)"),
         {name, hashOrThrow(password), userType});
 }
 
 bool hasTaxpayer(Session& session, const QString& name)
 {
-    return !run(session, QStringLiteral("SELECT 1 AS found FROM t_nsrxx WHERE username = ? LIMIT 1"), {name})
+    return !session.connection().run(QStringLiteral("SELECT 1 AS found FROM t_nsrxx WHERE username = ? LIMIT 1"), {name})
                 .empty();
 }
 
 PasswordCheck checkPassword(Session& session, const QString& name, const QString& password)
 {
     const DbResult r =
-        run(session, QStringLiteral("SELECT password FROM t_user_info WHERE user_name = ? LIMIT 1"), {name});
+        session.connection().run(QStringLiteral("SELECT password FROM t_user_info WHERE user_name = ? LIMIT 1"), {name});
     if (r.empty())
         return PasswordCheck::NoUser;
     return verifyPassword(r.firstText(QStringLiteral("password")), password) ? PasswordCheck::Matches
@@ -77,10 +72,10 @@ PasswordCheck checkPassword(Session& session, const QString& name, const QString
 bool setPassword(Session& session, const QString& name, const QString& newPassword)
 {
     const DbResult r =
-        run(session, QStringLiteral("SELECT rowid AS rid FROM t_user_info WHERE user_name = ? LIMIT 1"), {name});
+        session.connection().run(QStringLiteral("SELECT rowid AS rid FROM t_user_info WHERE user_name = ? LIMIT 1"), {name});
     if (r.empty())
         return false;
-    run(session, QStringLiteral("UPDATE t_user_info SET password = ? WHERE rowid = ?"),
+    session.connection().run(QStringLiteral("UPDATE t_user_info SET password = ? WHERE rowid = ?"),
         {hashOrThrow(newPassword), r.rows.front().value(QStringLiteral("rid"))});
     return true;
 }

@@ -1,6 +1,6 @@
 #include "TaxpayerEntryLogic.h"
 
-#include "TaxpayerStore.h"
+#include "data/StoredReports.h"
 
 #include "common/DataErrors.h"
 #include "common/UiServices.h"
@@ -10,11 +10,6 @@
 #include <algorithm>
 
 namespace orlimet {
-
-QStringList versionLabelsForIndustry(Session& session, const QString& industryCode)
-{
-    return TaxpayerStore(session).versionLabelsForIndustry(industryCode);
-}
 
 QString withoutLineBreakPairs(const QString& text)
 {
@@ -61,8 +56,8 @@ TaxpayerSaveResult saveTaxpayer(Session& session, UiServices& ui, const QString&
             result = TaxpayerSaveResult::Refused;
             return;
         }
-        TaxpayerStore store(session);
-        if (store.taxpayerExists(code)) {
+        StoredReports store(session);
+        if (store.taxpayer(code)) {
             ui.message(TaxpayerTexts::alreadyEntered());
             result = TaxpayerSaveResult::Refused;
             return;

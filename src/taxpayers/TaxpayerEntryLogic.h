@@ -1,6 +1,8 @@
 #pragma once
 // Entering a taxpayer without its window: the version labels offered for an industry
-// and the save with its checks, in order, and its messages.
+// (versionLabelsForIndustry, a lookup) and the save with its checks, in order, and its messages.
+#include "data/Lookups.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +20,6 @@ inline QString alreadyEntered() { return QStringLiteral("此纳税人信息已�
 inline QString saved() { return QStringLiteral("录入成功！"); }
 } // namespace TaxpayerTexts
 
-// Labels of t_year_dm for every template row of the industry, in the order the engine
-// returns them, duplicates kept, blank and missing labels skipped. Throws DataError.
-QStringList versionLabelsForIndustry(Session& session, const QString& industryCode);
 
 // Removes every carriage-return/line-feed pair; a lone CR or LF stays.
 QString withoutLineBreakPairs(const QString& text);

@@ -1,7 +1,6 @@
 #include "VersionChoice.h"
 
 #include "Industry.h"
-#include "TaxpayerStore.h"
 
 #include "common/UiServices.h"
 #include "data/Lookups.h"
@@ -18,7 +17,7 @@ void assignReportVersion(Session& session, UiServices& ui, const QString& versio
         ui.message(VersionTexts::noTemplate());
         return;
     }
-    TaxpayerStore store(session);
+    StoredReports store(session);
     if (!store.versionAssigned(taxpayerCode)) {
         store.addVersionAssignment(taxpayerCode, templateId);
         return;
@@ -60,7 +59,7 @@ bool saveVersionChoice(Session& session, UiServices& ui, const QString& industry
     if (mayGoOn && !mayGoOn())
         return false;
     assignReportVersion(session, ui, versionLabel, taxpayerCode, Industry::codeOf(industryName));
-    TaxpayerStore(session).setIndustry(taxpayerCode, Industry::codeOf(industryName));
+    StoredReports(session).setIndustry(taxpayerCode, Industry::codeOf(industryName));
     // The taxpayer in hand now has this industry: its templates and rules follow it.
     session.currentIndustryCode = Industry::codeOf(industryName);
     ui.message(VersionTexts::saved());

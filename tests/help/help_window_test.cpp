@@ -10,7 +10,7 @@
 #include "data/UserAccounts.h"
 #include "help/ui/HelpDesk.h"
 #include "help/ui/HelpWindow.h"
-#include "taxpayers/TaxpayerStore.h"
+#include "data/StoredReports.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -113,7 +113,7 @@ protected:
         UserAccounts::add(session, "张三", "123456", "1");
         session.currentUser = "张三";
         session.currentUserType = "1";
-        TaxpayerStore(session).addTaxpayer("150102000000001", "示例", "1", "1");
+        StoredReports(session).addTaxpayer("150102000000001", "示例", "1", "1");
         app.loginAccepted(false);
         return app.mainForm();
     }
@@ -163,7 +163,7 @@ TEST_F(HelpWindowTest, F1OpensThePageOfTheWindowWithTheFocus)
     session.currentUserType = "1";
     app.loginAccepted(true);
     EXPECT_EQ(pageAfterF1(shown("imponsrxx_form")), "manual/taxpayer.html");
-    TaxpayerStore(session).addTaxpayer("150102000000001", "示例", "1", "1");
+    StoredReports(session).addTaxpayer("150102000000001", "示例", "1", "1");
     app.taxpayerSaved();
     MainForm* main = app.mainForm();
     ASSERT_NE(main, nullptr);

@@ -12,7 +12,7 @@
 #include "data/Settings.h"
 #include "data/UserAccounts.h"
 #include "entry/ReportEntryContext.h"
-#include "taxpayers/TaxpayerStore.h"
+#include "data/StoredReports.h"
 #include "workbook/Workbook.h"
 
 #include <QAbstractButton>
@@ -227,7 +227,7 @@ int main(int argc, char** argv)
                 c->setCurrentIndex(c->findText(QStringLiteral("2007年版")));
         }
         shots.shoot(QStringLiteral("taxpayer"), taxpayer);
-        TaxpayerStore(session).addTaxpayer(code, QStringLiteral("示例机械制造有限公司"), QStringLiteral("1"),
+        StoredReports(session).addTaxpayer(code, QStringLiteral("示例机械制造有限公司"), QStringLiteral("1"),
                                            QStringLiteral("1"));
         session.currentIndustryCode = QStringLiteral("1");
         controller.taxpayerSaved();
