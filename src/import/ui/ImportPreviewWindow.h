@@ -4,7 +4,7 @@
 // values not read. "确定" (Enter) writes through the entry window's controller, "取消"
 // (Esc) changes nothing.
 #include "common/ui/FormWindow.h"
-#include "entry/ui/ReportEntryWindow.h"
+#include "entry/ReportEntryContext.h"
 #include "import/ImportPlan.h"
 
 #include <functional>
@@ -13,7 +13,6 @@ class QTabWidget;
 
 namespace orlimet {
 
-class AppController;
 class Settings;
 
 class ImportPreviewWindow : public FormWindow {
@@ -46,9 +45,5 @@ private:
     QTabWidget* tabs_ = nullptr;
     bool placed_ = false;
 };
-
-// What the "导入Excel报表" button opens: the file and sheet choice, then the preview.
-ReportEntryWindow::WindowOpener importOpener(UiServices& ui, const Settings* settings = nullptr);
-void installImportWindow(AppController& app);
 
 } // namespace orlimet
