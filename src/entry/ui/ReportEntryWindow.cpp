@@ -179,9 +179,9 @@ void ReportEntryWindow::build()
     const std::pair<QPushButton*, const ReportEntryOpeners::Opener*> openerButtons[] = {
         {importExcel, &openers_.import}, {verify, &openers_.verification}, {saveAs, &openers_.saveAs},
         {exportExcel, &openers_.excelExport}, {batch, &openers_.batch}, {analysis, &openers_.analysis}};
-    for (const auto& [b, opener] : openerButtons) {
-        QPushButton* pressed = b;
-        const ReportEntryOpeners::Opener* open = opener;
+    for (const auto& pair : openerButtons) {
+        QPushButton* pressed = pair.first;
+        const ReportEntryOpeners::Opener* open = pair.second;
         connect(pressed, &QPushButton::clicked, this, [this, pressed, open] { openWindow(pressed->objectName(), *open); });
     }
     connect(print, &QPushButton::clicked, this, [this] { runCommand(openers_.print); });
