@@ -1,14 +1,18 @@
 #pragma once
-// What the other windows (verification, export, save-as, version, history) may read and
-// do in the report entry window, instead of reaching into its widgets.
+// What the other windows (verification, export, save-as, version, history, import,
+// analysis, batch) may read and do in the report entry window, instead of reaching
+// into its widgets or casting back to its class.
 #include "data/ReportPeriod.h"
 
 #include <QString>
+
+class QWidget;
 
 namespace orlimet {
 
 class F1Book;
 class Workbook;
+struct ImportPlan;
 
 class ReportEntryContext {
 public:
@@ -42,6 +46,21 @@ public:
     virtual bool showStoredPeriod(const QString& code, const ReportPeriod& period) = 0;
     // Chooses the taxpayer in Combo_Nsrbm as the user would; false when it is not listed.
     virtual bool selectTaxpayer(const QString& code) = 0;
+
+    // The members below have a do-nothing default, for contexts without a window.
+
+    // The window itself: the owner of the windows opened over it; nullptr without one.
+    virtual QWidget* widget() { return nullptr; }
+    // Loads the period the year and period boxes hold, as if the user had chosen it.
+    virtual void choosePeriod() {}
+    // Writes an import plan into the grid; the number of cells written.
+    virtual int applyImport(const ImportPlan& plan)
+    {
+        (void)plan;
+        return 0;
+    }
+    // A text for the main window's activity panel.
+    virtual void showStatusText(const QString& text) { (void)text; }
 };
 
 } // namespace orlimet

@@ -7,7 +7,7 @@
 #include "app/ui/AppController.h"
 #include "app/ui/MainForm.h"
 #include "data/Session.h"
-#include "entry/ui/InstallReportEntry.h"
+#include "app/ui/InstalledWindows.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "workbook/grid/F1Book.h"
 #include "workbook/grid/GridView.h"

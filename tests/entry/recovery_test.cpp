@@ -10,7 +10,7 @@
 #include "app/ui/MainForm.h"
 #include "data/Session.h"
 #include "entry/UnsavedEditsStore.h"
-#include "entry/ui/InstallReportEntry.h"
+#include "app/ui/InstalledWindows.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/grid/F1Book.h"

@@ -10,7 +10,7 @@
 #include "app/ui/MainForm.h"
 #include "data/Session.h"
 #include "data/UserAccounts.h"
-#include "entry/ui/InstallReportEntry.h"
+#include "app/ui/InstalledWindows.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "taxpayers/ui/VersionWindow.h"
 #include "workbook/CellTransfer.h"

@@ -63,7 +63,7 @@ protected:
             ++entryWindowsMade;
             auto* w = new QLabel(QStringLiteral("report entry"));
             w->setObjectName(QStringLiteral("main_form"));
-            return w;
+            return MainForm::ReportEntry{w, nullptr};
         };
     }
     void TearDown() override { flushDeletes(); }
@@ -268,10 +268,10 @@ TEST_F(AppFlowTest, MenusStatusBarAndHelp)
     }
     EXPECT_EQ(main->statusText(), "状态： 管理历史数据");
     int historyRuns = 0;
-    main->setMenuAction("管理历史数据", [&](MainForm& m) {
+    main->hooks().historyManagement = [&](MainForm& m) {
         ++historyRuns;
         EXPECT_EQ(m.statusText(), "状态： 管理历史数据");
-    });
+    };
     main->setStatusText("");
     main->menuItem("管理历史数据")->trigger();
     EXPECT_EQ(historyRuns, 1);
@@ -284,7 +284,7 @@ TEST_F(AppFlowTest, VersionSettingLoadsTheEntryWindowAndIsForOrdinaryTaxpayersOn
 {
     addUserWithTaxpayer("Alice", "pw");
     int versionRuns = 0;
-    app.mainFormHooks().menuActions["报表版本设置"] = [&](MainForm& m) {
+    app.mainFormHooks().versionSetting = [&](MainForm& m) {
         ++versionRuns;
         EXPECT_NE(m.reportEntryWindow(false), nullptr);
     };

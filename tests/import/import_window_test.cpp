@@ -9,7 +9,7 @@
 #include "app/ui/MainForm.h"
 #include "data/Session.h"
 #include "data/UserAccounts.h"
-#include "entry/ui/InstallReportEntry.h"
+#include "app/ui/InstalledWindows.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "import/ImportController.h"
 #include "import/ui/ImportPreviewWindow.h"

@@ -5,6 +5,7 @@
 #include "TestProgramFolder.h"
 
 #include "app/ui/AppController.h"
+#include "app/ui/InstalledWindows.h"
 #include "data/ReportPeriod.h"
 #include "data/Session.h"
 #include "entry/ui/ReportEntryWindow.h"
@@ -367,6 +368,9 @@ TEST_F(VerificationWindowTest, TheVerifyButtonShowsAFreshTopLevelWindowInFront)
 {
     AppController app(session, ui);
     installVerificationWindow(app);
+    entry = std::make_unique<ReportEntryWindow>(session, ui, app.reportEntryOpeners());
+    entry->controller().readTemplate = readTemplate;
+    entry->load();
     entry->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(entry.get()));
     auto* verify = child<QPushButton>(*entry, "cmd_yanzheng");

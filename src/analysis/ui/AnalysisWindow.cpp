@@ -6,14 +6,11 @@
 #include "analysis/AnalysisText.h"
 #include "analysis/AnalysisWorkbook.h"
 
-#include "app/ui/AppController.h"
-#include "app/ui/MainForm.h"
 #include "common/ui/WindowFront.h"
 #include "common/DataErrors.h"
 #include "common/UiServices.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"
-#include "entry/ui/ReportEntryWindow.h"
 
 #include <QChartView>
 #include <QComboBox>
@@ -368,39 +365,6 @@ void AnalysisWindow::exportXls()
         return;
     }
     ui_.information(QStringLiteral("导出成功！\n") + QDir::toNativeSeparators(path));
-}
-
-void installAnalysisWindow(AppController& app)
-{
-    // From the main menu: the taxpayer of the report entry window when there is one.
-    app.mainFormHooks().menuActions[QStringLiteral("财务分析")] = [](MainForm& main) {
-        auto* window = main.findChild<AnalysisWindow*>(QStringLiteral("analysis_form"), Qt::FindDirectChildrenOnly);
-        if (!window) {
-            window = new AnalysisWindow(main.session(), main.ui(), &main);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        QString code;
-        if (auto* entry = dynamic_cast<ReportEntryContext*>(main.reportEntryWindow(false)))
-            code = entry->taxpayerCode();
-        if (!window->showTaxpayer(code)) {
-            window->close();
-            main.ui().information(QStringLiteral("还没有纳税人"));
-            return;
-        }
-        centreOverOwner(window);
-        bringToFront(window);
-    };
-    ReportEntryWindow::setWindowOpener(QStringLiteral("cmd_analysis"), [&app](ReportEntryContext& entry) -> QWidget* {
-        auto* window = new AnalysisWindow(app.session(), app.ui(), dynamic_cast<QWidget*>(&entry));
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        if (!window->showTaxpayer(entry.taxpayerCode())) {
-            window->close();
-            app.ui().information(QStringLiteral("还没有纳税人"));
-            return nullptr;
-        }
-        centreOverOwner(window);
-        return window;
-    });
 }
 
 } // namespace orlimet

@@ -20,7 +20,6 @@ class QTableWidget;
 
 namespace orlimet {
 
-class AppController;
 class Session;
 class UiServices;
 
@@ -67,8 +66,5 @@ private:
     analysis::TaxpayerAnalysis analysis_;
     bool updating_ = false;
 };
-
-// Plugs the window into the main window's "财务分析" and the report entry window's button.
-void installAnalysisWindow(AppController& app);
 
 } // namespace orlimet

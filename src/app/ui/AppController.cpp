@@ -128,7 +128,7 @@ void AppController::switchUser()
 
 bool AppController::mayLeaveReport()
 {
-    auto* entry = main_ ? dynamic_cast<ReportEntryContext*>(main_->reportEntryWindow(false)) : nullptr;
+    ReportEntryContext* entry = main_ ? main_->reportEntry(false) : nullptr;
     return !entry || entry->confirmLeavingEdits();
 }
 

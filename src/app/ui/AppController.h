@@ -1,8 +1,9 @@
 #pragma once
 // Which top-level window shows when: login, registration, the taxpayer entry window
 // and the main window, and the moves between them. Holds the hooks through which the
-// windows of other folders plug into the main window.
+// windows of other folders plug into the main window and into the report entry window.
 #include "MainForm.h"
+#include "entry/ui/ReportEntryOpeners.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,6 +27,8 @@ public:
     Session& session() { return session_; }
     UiServices& ui() { return ui_; }
     MainForm::Hooks& mainFormHooks() { return hooks_; }
+    // What the buttons of each report entry window made from now on open.
+    ReportEntryOpeners& reportEntryOpeners() { return openers_; }
 
     // Shows a freshly loaded login window (closing any earlier one), optionally with a name.
     void showLogin(const QString& userName = QString());
@@ -58,12 +61,14 @@ private:
     Session& session_;
     UiServices& ui_;
     MainForm::Hooks hooks_;
+    ReportEntryOpeners openers_;
     QPointer<LoginWindow> login_;
     QPointer<MainForm> main_;
     QPointer<TaxpayerEntryWindow> taxpayer_;
 };
 
-// Plugs the windows of the other folders into the controller's hooks.
+// Plugs the windows of the other folders into the controller's hooks; the single
+// installers are in InstalledWindows.h.
 void installWindows(AppController& app);
 
 } // namespace orlimet

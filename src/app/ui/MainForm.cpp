@@ -59,66 +59,67 @@ void MainForm::buildMenus()
     QMenu* users = menuBar()->addMenu(QStringLiteral("用户管理"));
     users->setObjectName(QStringLiteral("menu_user"));
     users->addSeparator();
-    addItem(users, QStringLiteral("修改密码"), QStringLiteral("状态： 修改密码"), [this] { showPasswordWindow(); });
+    addItem(users, QStringLiteral("修改密码"), QStringLiteral("状态： 修改密码"), nullptr, [this] { showPasswordWindow(); });
     users->addSeparator();
-    addItem(users, QStringLiteral("切换用户"), QString(), [this] { app_.switchUser(); });
+    addItem(users, QStringLiteral("切换用户"), QString(), nullptr, [this] { app_.switchUser(); });
     users->addSeparator();
-    addItem(users, QStringLiteral("退出系统"), QString(), [this] { app_.quit(); });
+    addItem(users, QStringLiteral("退出系统"), QString(), nullptr, [this] { app_.quit(); });
 
     QMenu* reports = menuBar()->addMenu(QStringLiteral("模板操作"));
     reports->setObjectName(QStringLiteral("menu_template"));
-    addItem(reports, QStringLiteral("管理历史数据"), QStringLiteral("状态： 管理历史数据"));
+    addItem(reports, QStringLiteral("管理历史数据"), QStringLiteral("状态： 管理历史数据"), &Hooks::historyManagement);
     reports->addSeparator();
-    addItem(reports, QStringLiteral("查看历史报表"), QString());
-    addItem(reports, QStringLiteral("批量校验与导出"), QStringLiteral("状态： 批量校验与导出"));
+    addItem(reports, QStringLiteral("查看历史报表"), QString(), &Hooks::historyViewer);
+    addItem(reports, QStringLiteral("批量校验与导出"), QStringLiteral("状态： 批量校验与导出"), &Hooks::batch);
     reports->addSeparator();
-    addItem(reports, QStringLiteral("财务分析"), QStringLiteral("状态： 财务分析"));
+    addItem(reports, QStringLiteral("财务分析"), QStringLiteral("状态： 财务分析"), &Hooks::analysis);
     reports->addSeparator();
     QAction* version = reports->addAction(QStringLiteral("报表版本设置"));
     items_[version->text()] = version;
     connect(version, &QAction::triggered, this, [this] { versionSetting(); });
     reports->addSeparator();
-    addItem(reports, QStringLiteral("显示主操作界面"), QString(), [this] { showReportEntryWindow(); });
+    addItem(reports, QStringLiteral("显示主操作界面"), QString(), nullptr, [this] { showReportEntryWindow(); });
     reports->addSeparator();
-    addItem(reports, QStringLiteral("添加纳税人"), QStringLiteral("状态： 添加新纳税人"),
+    addItem(reports, QStringLiteral("添加纳税人"), QStringLiteral("状态： 添加新纳税人"), nullptr,
             [this] { app_.openTaxpayerEntry(); });
 
     QMenu* backup = menuBar()->addMenu(QStringLiteral("数据备份与恢复"));
     backup->setObjectName(QStringLiteral("menu_backup"));
     backup->addSeparator();
-    addItem(backup, QStringLiteral("数据备份"), QString());
+    addItem(backup, QStringLiteral("数据备份"), QString(), &Hooks::backup);
     backup->addSeparator();
-    addItem(backup, QStringLiteral("数据恢复"), QString());
+    addItem(backup, QStringLiteral("数据恢复"), QString(), &Hooks::restore);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
     help->setObjectName(QStringLiteral("menu_help"));
     help->addSeparator();
-    addItem(help, QStringLiteral("操作帮助"), QString(),
+    addItem(help, QStringLiteral("操作帮助"), QString(), &Hooks::manualHelp,
             [this] { ui().showHelp(session().programFile(QStringLiteral("help.chm"))); });
     help->addSeparator();
-    addItem(help, QStringLiteral("填报说明"), QString(),
+    addItem(help, QStringLiteral("填报说明"), QString(), &Hooks::fillingHelp,
             [this] { ui().showHelp(session().programFile(QStringLiteral("help2.chm"))); });
     help->addSeparator();
-    addItem(help, QStringLiteral("关于 Orlimet"), QString(), [this] { ui().message(aboutText(session())); });
+    addItem(help, QStringLiteral("关于 Orlimet"), QString(), nullptr, [this] { ui().message(aboutText(session())); });
 }
 
 QAction* MainForm::addItem(QMenu* menu, const QString& text, const QString& statusText,
-                           std::function<void()> builtIn)
+                           MenuAction Hooks::*hook, std::function<void()> builtIn)
 {
     QAction* action = menu->addAction(text);
     items_[text] = action;
     connect(action, &QAction::triggered, this,
-            [this, text, statusText, builtIn] { runItem(text, statusText, builtIn); });
+            [this, statusText, hook, builtIn] { runItem(statusText, hook, builtIn); });
     return action;
 }
 
-void MainForm::runItem(const QString& text, const QString& statusText, const std::function<void()>& builtIn)
+void MainForm::runItem(const QString& statusText, MenuAction Hooks::*hook, const std::function<void()>& builtIn)
 {
     if (!statusText.isEmpty())
         setStatusText(statusText);
-    const auto hook = hooks_.menuActions.find(text);
-    if (hook != hooks_.menuActions.end() && hook->second)
-        hook->second(*this);
+    // A copy: the action may replace the hooks while it runs.
+    const MenuAction action = hook ? hooks_.*hook : MenuAction();
+    if (action)
+        action(*this);
     else if (builtIn)
         builtIn();
     else
@@ -132,20 +133,14 @@ void MainForm::versionSetting()
     // Only ordinary taxpayers set versions; other user types get nothing here.
     if (session().currentUserType != QLatin1String("1"))
         return;
-    const auto hook = hooks_.menuActions.find(QStringLiteral("报表版本设置"));
-    if (hook != hooks_.menuActions.end() && hook->second)
-        hook->second(*this);
+    if (const MenuAction action = hooks_.versionSetting)
+        action(*this);
 }
 
 QAction* MainForm::menuItem(const QString& text) const
 {
     const auto it = items_.find(text);
     return it == items_.end() ? nullptr : it->second;
-}
-
-void MainForm::setMenuAction(const QString& itemText, MenuAction action)
-{
-    hooks_.menuActions[itemText] = std::move(action);
 }
 
 void MainForm::buildStatusBar()
@@ -263,16 +258,22 @@ QMdiSubWindow* MainForm::showChild(QWidget* window)
 QWidget* MainForm::reportEntryWindow(bool load)
 {
     if (!reportEntry_ && load && hooks_.reportEntry) {
-        QWidget* window = hooks_.reportEntry(*this);
-        if (window) {
+        const ReportEntry made = hooks_.reportEntry(*this);
+        if (QWidget* window = made.window) {
             addChild(window);
             reportEntry_ = window;
+            reportEntryContext_ = made.context;
             // Tied to the label, not to this window: it may go while this one is being
             // destroyed, when this is no longer a MainForm.
             connect(window, &QObject::destroyed, unsaved_, &QLabel::clear);
         }
     }
     return reportEntry_.data();
+}
+
+ReportEntryContext* MainForm::reportEntry(bool load)
+{
+    return reportEntryWindow(load) ? reportEntryContext_ : nullptr;
 }
 
 void MainForm::showReportEntryWindow()
@@ -290,6 +291,7 @@ void MainForm::closeReportEntryWindow()
         return;
     QWidget* window = reportEntry_.data();
     reportEntry_.clear();
+    reportEntryContext_ = nullptr;
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         mdi_->removeSubWindow(frame);
         frame->close();

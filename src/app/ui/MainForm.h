@@ -2,14 +2,16 @@
 // The main window MainForm: a frame of child windows, the menus, and the status bar
 // StatusBar1 (operator, activity text, date, NUM, CAPS).
 //
-// Windows built elsewhere plug in without changes here: a menu action replaces the
-// item's default (which shows nothing), and the report entry window comes from a
-// factory. Status texts of the items are set before any action runs.
+// Windows built elsewhere plug in without changes here: the shell sets a menu item's
+// action, which replaces the item's default (which shows nothing), and the factory of
+// the report entry window. Status texts of the items are set before any action runs.
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
 #include <map>
+
+class QMenu;
 
 class QAction;
 class QLabel;
@@ -20,6 +22,7 @@ namespace orlimet {
 
 class AppController;
 class PasswordWindow;
+class ReportEntryContext;
 class Session;
 class UiServices;
 
@@ -28,12 +31,26 @@ class MainForm : public QMainWindow {
 
 public:
     using MenuAction = std::function<void(MainForm&)>;
-    using ChildFactory = std::function<QWidget*(MainForm&)>;
+    // The report entry window and what the other windows may use of it (nullptr for a
+    // stand-in without one).
+    struct ReportEntry {
+        QWidget* window = nullptr;
+        ReportEntryContext* context = nullptr;
+    };
+    using ReportEntryFactory = std::function<ReportEntry(MainForm&)>;
+    // One member per menu item that a window of another folder serves.
     struct Hooks {
-        // Keyed by the menu item's text, e.g. "管理历史数据", "数据备份".
-        std::map<QString, MenuAction> menuActions;
+        MenuAction historyManagement; // "管理历史数据"
+        MenuAction historyViewer;     // "查看历史报表"
+        MenuAction batch;             // "批量校验与导出"
+        MenuAction analysis;          // "财务分析"
+        MenuAction versionSetting;    // "报表版本设置"
+        MenuAction backup;            // "数据备份"
+        MenuAction restore;           // "数据恢复"
+        MenuAction manualHelp;        // "操作帮助"
+        MenuAction fillingHelp;       // "填报说明"
         // Makes the report entry window main_form (parented by the caller).
-        ChildFactory reportEntry;
+        ReportEntryFactory reportEntry;
     };
 
     MainForm(AppController& app, const Hooks& hooks);
@@ -45,7 +62,8 @@ public:
 
     // The menu item with this text; nullptr when there is none.
     QAction* menuItem(const QString& text) const;
-    void setMenuAction(const QString& itemText, MenuAction action);
+    // This window's copy of the hooks; a change applies from the next use.
+    Hooks& hooks() { return hooks_; }
 
     QMdiArea* mdiArea() const { return mdi_; }
     // Puts a window inside the main window and shows it in front, with the focus.
@@ -57,6 +75,8 @@ public:
 
     // The report entry window; when it is closed and load is true it is made, hidden.
     QWidget* reportEntryWindow(bool load = true);
+    // The same window as the other windows use it; nullptr when there is none.
+    ReportEntryContext* reportEntry(bool load = true);
     void showReportEntryWindow();
     void closeReportEntryWindow();
 
@@ -80,8 +100,8 @@ private:
     void buildMenus();
     void buildStatusBar();
     QAction* addItem(QMenu* menu, const QString& text, const QString& statusText,
-                     std::function<void()> builtIn = {});
-    void runItem(const QString& text, const QString& statusText, const std::function<void()>& builtIn);
+                     MenuAction Hooks::*hook, std::function<void()> builtIn = {});
+    void runItem(const QString& statusText, MenuAction Hooks::*hook, const std::function<void()>& builtIn);
     void versionSetting();
 
     AppController& app_;
@@ -95,6 +115,7 @@ private:
     QLabel* caps_ = nullptr;
     std::map<QString, QAction*> items_;
     QPointer<QWidget> reportEntry_;
+    ReportEntryContext* reportEntryContext_ = nullptr; // valid while reportEntry_ lives
     QPointer<PasswordWindow> password_;
 };
 

@@ -1,9 +1,7 @@
 #include "RestoreWindow.h"
 #include "common/ui/WindowFront.h"
 
-#include "AppController.h"
 #include "app/DataFileBackup.h"
-#include "MainForm.h"
 #include "common/UiServices.h"
 #include "data/Session.h"
 
@@ -69,21 +67,6 @@ void RestoreWindow::chooseFile()
 void RestoreWindow::restore()
 {
     DataFileBackup(session_, ui_).restore(chosenPath());
-}
-
-void installBackupRestore(AppController& app)
-{
-    auto& actions = app.mainFormHooks().menuActions;
-    actions[QStringLiteral("数据备份")] = [](MainForm& main) { DataFileBackup(main.session(), main.ui()).backup(); };
-    actions[QStringLiteral("数据恢复")] = [](MainForm& main) {
-        // One window: an open one comes forward with the path it holds.
-        auto* window = main.findChild<RestoreWindow*>(QStringLiteral("impnsrxx_form"), Qt::FindDirectChildrenOnly);
-        if (!window) {
-            window = new RestoreWindow(main.session(), main.ui(), &main);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        bringToFront(window);
-    };
 }
 
 } // namespace orlimet

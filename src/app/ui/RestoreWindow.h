@@ -7,7 +7,6 @@ class QLineEdit;
 
 namespace orlimet {
 
-class AppController;
 class Session;
 class UiServices;
 
@@ -26,8 +25,5 @@ private:
     UiServices& ui_;
     QLineEdit* path_;
 };
-
-// Plugs backup ("数据备份") and the restore window ("数据恢复") into the main window.
-void installBackupRestore(AppController& app);
 
 } // namespace orlimet

@@ -2,10 +2,7 @@
 
 #include "batch/BatchReport.h"
 
-#include "app/ui/AppController.h"
-#include "app/ui/MainForm.h"
 #include "common/ui/WindowFront.h"
-#include "entry/ui/ReportEntryWindow.h"
 #include "validation/ValidateModel.h"
 
 #include <QCloseEvent>
@@ -252,45 +249,6 @@ void BatchWindow::closeEvent(QCloseEvent* event)
     controller_.cancel();
     timer_->stop();
     FormWindow::closeEvent(event);
-}
-
-namespace {
-
-BatchWindow* makeBatchWindow(AppController& app, QWidget* owner, ReportEntryContext* entry)
-{
-    auto* window = new BatchWindow(app.session(), app.ui(), owner);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<MainForm> mainForm(app.mainForm());
-    window->entryWindow = [mainForm]() -> ReportEntryContext* {
-        return mainForm ? dynamic_cast<ReportEntryContext*>(mainForm->reportEntryWindow(true)) : nullptr;
-    };
-    window->periodShown = [mainForm] {
-        if (mainForm)
-            mainForm->showReportEntryWindow();
-    };
-    if (entry)
-        window->setPeriod(entry->yearText(), entry->periodText());
-    else
-        window->setPeriod(QString(), QString());
-    centreOverOwner(window);
-    return window;
-}
-
-} // namespace
-
-void installBatchWindow(AppController& app)
-{
-    ReportEntryWindow::setWindowOpener(QStringLiteral("Cmd_Batch"), [&app](ReportEntryContext& entry) -> QWidget* {
-        return makeBatchWindow(app, dynamic_cast<QWidget*>(&entry), &entry);
-    });
-    app.mainFormHooks().menuActions[BatchController::windowTitle()] = [&app](MainForm& main) {
-        if (auto* open = main.findChild<BatchWindow*>(QStringLiteral("Form_Batch"))) {
-            bringToFront(open);
-            return;
-        }
-        auto* entry = dynamic_cast<ReportEntryContext*>(main.reportEntryWindow(true));
-        bringToFront(makeBatchWindow(app, &main, entry));
-    };
 }
 
 } // namespace orlimet

@@ -21,7 +21,6 @@ class QTimer;
 
 namespace orlimet {
 
-class AppController;
 class ReportEntryContext;
 class Session;
 class UiServices;
@@ -71,9 +70,5 @@ private:
     QPlainTextEdit* advisory_ = nullptr;
     QTimer* timer_ = nullptr;
 };
-
-// Plugs the window into the main menu (模板操作 → 批量校验与导出) and the report entry
-// window's button of the same name.
-void installBatchWindow(AppController& app);
 
 } // namespace orlimet

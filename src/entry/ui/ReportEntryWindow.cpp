@@ -4,7 +4,7 @@
 #include "common/ui/FormWindow.h"
 #include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
-#include "print/ui/ReportPrinter.h"
+#include "print/PrintCaptions.h"
 #include "workbook/NumberExpected.h"
 #include "workbook/grid/F1Book.h"
 #include "workbook/grid/GridView.h"
@@ -26,12 +26,6 @@
 namespace orlimet {
 
 namespace {
-
-std::map<QString, ReportEntryWindow::WindowOpener>& openers()
-{
-    static std::map<QString, ReportEntryWindow::WindowOpener> registry;
-    return registry;
-}
 
 QLabel* valueLabel(const QString& objectName, QWidget* parent)
 {
@@ -61,13 +55,8 @@ void setBoxText(QComboBox* box, const QString& text)
 
 } // namespace
 
-void ReportEntryWindow::setWindowOpener(const QString& buttonObjectName, WindowOpener opener)
-{
-    openers()[buttonObjectName] = std::move(opener);
-}
-
-ReportEntryWindow::ReportEntryWindow(Session& session, UiServices& ui, QWidget* parent)
-    : QWidget(parent), ui_(ui), grid_(new F1Book(this)), controller_(session, ui, grid_->workbook())
+ReportEntryWindow::ReportEntryWindow(Session& session, UiServices& ui, ReportEntryOpeners openers, QWidget* parent)
+    : QWidget(parent), ui_(ui), openers_(std::move(openers)), grid_(new F1Book(this)), controller_(session, ui, grid_->workbook())
 {
     setObjectName(QStringLiteral("main_form"));
     setWindowTitle(QStringLiteral("报表录入主界面"));
@@ -134,8 +123,8 @@ void ReportEntryWindow::build()
     auto* verify = button(QStringLiteral("cmd_yanzheng"), QStringLiteral("验证"), this);
     auto* saveAs = button(QStringLiteral("save_as"), QStringLiteral("另存为"), this);
     auto* exportExcel = button(QStringLiteral("cmd_export"), QStringLiteral("导出"), this);
-    auto* print = button(QStringLiteral("cmd_print"), ReportPrinter::printCaption(), this);
-    auto* exportPdf = button(QStringLiteral("cmd_pdf"), ReportPrinter::pdfCaption(), this);
+    auto* print = button(QStringLiteral("cmd_print"), PrintCaptions::print(), this);
+    auto* exportPdf = button(QStringLiteral("cmd_pdf"), PrintCaptions::pdf(), this);
     auto* batch = button(QStringLiteral("Cmd_Batch"), QStringLiteral("批量校验与导出"), this);
     auto* analysis = button(QStringLiteral("cmd_analysis"), QStringLiteral("财务分析"), this);
     // The period frame and the buttons continue on the next line when the window is
@@ -187,10 +176,16 @@ void ReportEntryWindow::build()
     connect(save, &QPushButton::clicked, this, [this] { controller_.save(); });
     connect(clear, &QPushButton::clicked, this, [this] { controller_.clear(); });
     connect(paste, &QPushButton::clicked, this, [this] { controller_.paste(grid_->SelectionText()); });
-    for (QPushButton* b : {importExcel, verify, saveAs, exportExcel, batch, analysis})
-        connect(b, &QPushButton::clicked, this, [this, b] { openWindow(b->objectName()); });
-    connect(print, &QPushButton::clicked, this, [this] { ReportPrinter(ui_, *this).print(); });
-    connect(exportPdf, &QPushButton::clicked, this, [this] { ReportPrinter(ui_, *this).exportPdf(); });
+    const std::pair<QPushButton*, const ReportEntryOpeners::Opener*> openerButtons[] = {
+        {importExcel, &openers_.import}, {verify, &openers_.verification}, {saveAs, &openers_.saveAs},
+        {exportExcel, &openers_.excelExport}, {batch, &openers_.batch}, {analysis, &openers_.analysis}};
+    for (const auto& pair : openerButtons) {
+        QPushButton* pressed = pair.first;
+        const ReportEntryOpeners::Opener* open = pair.second;
+        connect(pressed, &QPushButton::clicked, this, [this, pressed, open] { openWindow(pressed->objectName(), *open); });
+    }
+    connect(print, &QPushButton::clicked, this, [this] { runCommand(openers_.print); });
+    connect(exportPdf, &QPushButton::clicked, this, [this] { runCommand(openers_.exportPdf); });
     connect(grid_, &F1Book::KeyDown, this, &ReportEntryWindow::onKeyDown);
     auto* copyAction = new QAction(QStringLiteral("复制"), this);
     copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -405,7 +400,7 @@ void ReportEntryWindow::onKeyDown(int& keyCode, int shift)
         ui_.setClipboardText(text);
 }
 
-void ReportEntryWindow::openWindow(const QString& buttonObjectName)
+void ReportEntryWindow::openWindow(const QString& buttonObjectName, const ReportEntryOpeners::Opener& opener)
 {
     QPointer<QWidget>& open = openWindows_[buttonObjectName];
     if (open) {
@@ -413,15 +408,28 @@ void ReportEntryWindow::openWindow(const QString& buttonObjectName)
         open->deleteLater();
         open.clear();
     }
-    const auto opener = openers().find(buttonObjectName);
-    if (opener == openers().end() || !opener->second) {
+    if (!opener) {
         ui_.information(UiServices::notProvidedText());
         return;
     }
-    if (QWidget* w = opener->second(*this)) {
+    if (QWidget* w = opener(*this)) {
         open = w;
         bringToFront(w);
     }
+}
+
+void ReportEntryWindow::runCommand(const ReportEntryOpeners::Command& command)
+{
+    if (command)
+        command(*this);
+    else
+        ui_.information(UiServices::notProvidedText());
+}
+
+void ReportEntryWindow::showStatusText(const QString& text)
+{
+    if (statusText)
+        statusText(text);
 }
 
 QWidget* ReportEntryWindow::openedWindow(const QString& buttonObjectName) const

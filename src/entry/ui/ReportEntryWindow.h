@@ -3,6 +3,7 @@
 // the command buttons and the grid F1Book1. Every command runs in ReportEntryController.
 #include "entry/ReportEntryContext.h"
 #include "entry/ReportEntryController.h"
+#include "entry/ui/ReportEntryOpeners.h"
 
 #include <QKeySequence>
 #include <QPointer>
@@ -27,11 +28,9 @@ class UiServices;
 class ReportEntryWindow : public QWidget, public ReportEntryContext {
     Q_OBJECT
 public:
-    // Makes the window that a button ("验证", "导出", "另存为") shows; nullptr: nothing yet.
-    using WindowOpener = std::function<QWidget*(ReportEntryContext&)>;
-    static void setWindowOpener(const QString& buttonObjectName, WindowOpener opener);
-
-    ReportEntryWindow(Session& session, UiServices& ui, QWidget* parent = nullptr);
+    // The buttons without an opener say that their command is not provided.
+    ReportEntryWindow(Session& session, UiServices& ui, ReportEntryOpeners openers = {},
+                      QWidget* parent = nullptr);
     ~ReportEntryWindow() override;
 
     // The window a button opened that is still open (shown or hidden), or nullptr.
@@ -70,6 +69,10 @@ public:
     void restoreDropDowns() override;
     bool showStoredPeriod(const QString& code, const ReportPeriod& period) override;
     bool selectTaxpayer(const QString& code) override;
+    QWidget* widget() override { return this; }
+    void choosePeriod() override { controller_.choosePeriod(); }
+    int applyImport(const ImportPlan& plan) override { return controller_.applyImport(plan); }
+    void showStatusText(const QString& text) override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -80,7 +83,8 @@ private:
     void pushFields();
     void finishGridSheets();
     void onKeyDown(int& keyCode, int shift);
-    void openWindow(const QString& buttonObjectName);
+    void openWindow(const QString& buttonObjectName, const ReportEntryOpeners::Opener& opener);
+    void runCommand(const ReportEntryOpeners::Command& command);
     void keepMaximized();
     QMenuBar* buildMenu(const std::vector<std::pair<QPushButton*, QKeySequence>>& commands);
     // The status panel after the selection or the selected cells changed.
@@ -89,6 +93,7 @@ private:
     void cellsChanged(int top, int left, int bottom, int right);
 
     UiServices& ui_;
+    const ReportEntryOpeners openers_;
     F1Book* grid_;
     ReportEntryController controller_;
     QComboBox* taxpayerBox_ = nullptr;

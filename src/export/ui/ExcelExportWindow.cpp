@@ -1,6 +1,5 @@
 #include "ExcelExportWindow.h"
 
-#include "app/ui/AppController.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,20 +20,6 @@ ExcelExportWindow::ExcelExportWindow(Session& session, UiServices& ui, ReportEnt
         controller_.setFolder(pathBox()->text());
         controller_.exportArchive();
     });
-}
-
-ReportEntryWindow::WindowOpener excelExportOpener(Session& session, UiServices& ui)
-{
-    return [&session, &ui](ReportEntryContext& entry) -> QWidget* {
-        auto* window = new ExcelExportWindow(session, ui, entry, dynamic_cast<QWidget*>(&entry));
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    };
-}
-
-void installExcelExportWindow(AppController& app)
-{
-    ReportEntryWindow::setWindowOpener(QStringLiteral("cmd_export"), excelExportOpener(app.session(), app.ui()));
 }
 
 } // namespace orlimet

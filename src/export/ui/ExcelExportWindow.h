@@ -4,11 +4,9 @@
 #include "export/ExcelExportController.h"
 #include "FolderChoiceWindow.h"
 
-#include "entry/ui/ReportEntryWindow.h"
+#include "entry/ReportEntryContext.h"
 
 namespace orlimet {
-
-class AppController;
 
 class ExcelExportWindow : public FolderChoiceWindow {
     Q_OBJECT
@@ -19,9 +17,5 @@ public:
 private:
     ExcelExportController controller_;
 };
-
-// What the "导出" button opens.
-ReportEntryWindow::WindowOpener excelExportOpener(Session& session, UiServices& ui);
-void installExcelExportWindow(AppController& app);
 
 } // namespace orlimet

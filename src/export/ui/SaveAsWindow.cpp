@@ -1,6 +1,5 @@
 #include "SaveAsWindow.h"
 
-#include "app/ui/AppController.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,20 +20,6 @@ SaveAsWindow::SaveAsWindow(Session& session, UiServices& ui, ReportEntryContext&
         controller_.setFolder(pathBox()->text());
         controller_.save();
     });
-}
-
-ReportEntryWindow::WindowOpener saveAsOpener(Session& session, UiServices& ui)
-{
-    return [&session, &ui](ReportEntryContext& entry) -> QWidget* {
-        auto* window = new SaveAsWindow(session, ui, entry, dynamic_cast<QWidget*>(&entry));
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        return window;
-    };
-}
-
-void installSaveAsWindow(AppController& app)
-{
-    ReportEntryWindow::setWindowOpener(QStringLiteral("save_as"), saveAsOpener(app.session(), app.ui()));
 }
 
 } // namespace orlimet

@@ -4,11 +4,9 @@
 #include "FolderChoiceWindow.h"
 #include "export/SaveAsController.h"
 
-#include "entry/ui/ReportEntryWindow.h"
+#include "entry/ReportEntryContext.h"
 
 namespace orlimet {
-
-class AppController;
 
 class SaveAsWindow : public FolderChoiceWindow {
     Q_OBJECT
@@ -19,8 +17,5 @@ public:
 private:
     SaveAsController controller_;
 };
-
-ReportEntryWindow::WindowOpener saveAsOpener(Session& session, UiServices& ui);
-void installSaveAsWindow(AppController& app);
 
 } // namespace orlimet

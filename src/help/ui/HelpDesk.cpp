@@ -1,7 +1,6 @@
 #include "HelpDesk.h"
 
 #include "HelpWindow.h"
-#include "app/ui/AppController.h"
 #include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
 #include "data/Session.h"
@@ -91,15 +90,6 @@ bool HelpDesk::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QObject::eventFilter(watched, event);
-}
-
-void installHelp(AppController& app)
-{
-    // Shared by the two menu actions: the desk lives as long as the hooks do.
-    auto desk = std::make_shared<HelpDesk>(app.session(), app.ui());
-    auto& actions = app.mainFormHooks().menuActions;
-    actions[QStringLiteral("操作帮助")] = [desk](MainForm&) { desk->show(HelpLibrary::manualBook()); };
-    actions[QStringLiteral("填报说明")] = [desk](MainForm&) { desk->show(HelpLibrary::fillingBook()); };
 }
 
 } // namespace orlimet

@@ -8,7 +8,6 @@
 
 namespace orlimet {
 
-class AppController;
 class HelpWindow;
 class Session;
 class UiServices;
@@ -37,8 +36,5 @@ private:
     HelpLibrary library_;
     QPointer<HelpWindow> window_;
 };
-
-// The help menu's items and the F1 key of every window.
-void installHelp(AppController& app);
 
 } // namespace orlimet

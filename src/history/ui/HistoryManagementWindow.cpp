@@ -3,9 +3,7 @@
 #include "data/Session.h"
 #include "common/ui/WindowFront.h"
 
-#include "app/ui/AppController.h"
 #include "common/DataErrors.h"
-#include "app/ui/MainForm.h"
 #include "data/BlankText.h"
 #include "entry/ReportEntryController.h"
 
@@ -222,20 +220,6 @@ void HistoryManagementWindow::deleteChecked()
     }
     if (deleteCheckedPeriods(session_, ui_, checked) > 0 && lastFilter_)
         showFound(*lastFilter_); // deleted periods leave the list; the others stay unchecked
-}
-
-void installHistoryManagement(AppController& app)
-{
-    app.mainFormHooks().menuActions[QStringLiteral("管理历史数据")] = [](MainForm& main) {
-        auto* window = main.findChild<HistoryManagementWindow*>(QStringLiteral("Del_history_form"),
-                                                                Qt::FindDirectChildrenOnly);
-        if (!window) {
-            window = new HistoryManagementWindow(main.session(), main.ui(), &main);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            window->load();
-        }
-        bringToFront(window);
-    };
 }
 
 } // namespace orlimet

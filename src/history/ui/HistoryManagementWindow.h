@@ -12,7 +12,6 @@ class QTreeWidget;
 
 namespace orlimet {
 
-class AppController;
 class Session;
 class UiServices;
 
@@ -40,8 +39,5 @@ private:
     std::vector<StoredPeriod> rows_;
     std::optional<PeriodFilter> lastFilter_; // of the search the list shows
 };
-
-// Plugs the window into the main window's "管理历史数据".
-void installHistoryManagement(AppController& app);
 
 } // namespace orlimet

@@ -1,9 +1,7 @@
 #include "HistoryViewerWindow.h"
 #include "common/ui/WindowFront.h"
 
-#include "app/ui/AppController.h"
 #include "common/DataErrors.h"
-#include "app/ui/MainForm.h"
 #include "data/Lookups.h"
 #include "entry/ReportEntryContext.h"
 
@@ -183,36 +181,6 @@ bool HistoryViewerWindow::view()
         periodShown();
     close();
     return true;
-}
-
-void installHistoryViewer(AppController& app)
-{
-    app.mainFormHooks().menuActions[QStringLiteral("查看历史报表")] = [](MainForm& main) {
-        auto* window = main.findChild<HistoryViewerWindow*>(QStringLiteral("historyBaobiao_form"),
-                                                            Qt::FindDirectChildrenOnly);
-        if (!window) {
-            window = new HistoryViewerWindow(main.session(), main.ui(), &main);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            QPointer<MainForm> mainForm(&main);
-            window->entryWindow = [mainForm]() -> ReportEntryContext* {
-                return mainForm ? dynamic_cast<ReportEntryContext*>(mainForm->reportEntryWindow(true)) : nullptr;
-            };
-            window->periodShown = [mainForm] {
-                if (mainForm)
-                    mainForm->showReportEntryWindow();
-            };
-        }
-        bringToFront(window);
-        window->clearDates();
-        QString code;
-        if (auto* entry = dynamic_cast<ReportEntryContext*>(main.reportEntryWindow(true))) {
-            code = entry->taxpayerCode();
-            window->setTaxpayer(code, entry->taxpayerName());
-        } else {
-            window->setTaxpayer(QString(), QString());
-        }
-        window->loadHistoryDates(code);
-    };
 }
 
 } // namespace orlimet

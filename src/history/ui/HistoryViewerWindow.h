@@ -14,7 +14,6 @@ class QListWidget;
 
 namespace orlimet {
 
-class AppController;
 class ReportEntryContext;
 class Session;
 class UiServices;
@@ -52,8 +51,5 @@ private:
     QLabel* sheets_;
     std::vector<PeriodItem> items_;
 };
-
-// Plugs the viewer into the main window's "查看历史报表".
-void installHistoryViewer(AppController& app);
 
 } // namespace orlimet

@@ -1,6 +1,5 @@
 #include "ImportPreviewWindow.h"
 
-#include "app/ui/AppController.h"
 #include "data/Session.h"
 #include "import/ImportController.h"
 #include "workbook/CellAddress.h"
@@ -10,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -226,34 +224,6 @@ void ImportPreviewWindow::accept()
     if (statusText)
         statusText(importedStatusText(written));
     close();
-}
-
-ReportEntryWindow::WindowOpener importOpener(UiServices& ui, const Settings* settings)
-{
-    return [&ui, settings](ReportEntryContext& entry) -> QWidget* {
-        auto* entryWindow = dynamic_cast<ReportEntryWindow*>(&entry);
-        if (!entryWindow)
-            return nullptr;
-        ImportController controller(ui, entry.workbook());
-        controller.settings = settings;
-        std::optional<ImportPlan> plan = controller.prepare();
-        if (!plan)
-            return nullptr;
-        auto* window = new ImportPreviewWindow(std::move(*plan), entryWindow);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        QPointer<ReportEntryWindow> owner(entryWindow);
-        window->apply = [owner](const ImportPlan& p) { return owner ? owner->controller().applyImport(p) : 0; };
-        window->statusText = [owner](const QString& text) {
-            if (owner && owner->statusText)
-                owner->statusText(text);
-        };
-        return window;
-    };
-}
-
-void installImportWindow(AppController& app)
-{
-    ReportEntryWindow::setWindowOpener(QStringLiteral("Cmd_Import"), importOpener(app.ui(), &app.session().settings()));
 }
 
 } // namespace orlimet

@@ -1,10 +1,9 @@
 #pragma once
 // The preview of "导入Excel报表": per sheet of the report a tab listing the lines
 // matched with their values, the lines left empty, the file's rows not used and the
-// values not read. "确定" (Enter) writes through the entry window's controller, "取消"
+// values not read. "确定" (Enter) writes through the entry window, "取消"
 // (Esc) changes nothing.
 #include "common/ui/FormWindow.h"
-#include "entry/ui/ReportEntryWindow.h"
 #include "import/ImportPlan.h"
 
 #include <functional>
@@ -12,9 +11,6 @@
 class QTabWidget;
 
 namespace orlimet {
-
-class AppController;
-class Settings;
 
 class ImportPreviewWindow : public FormWindow {
     Q_OBJECT
@@ -46,9 +42,5 @@ private:
     QTabWidget* tabs_ = nullptr;
     bool placed_ = false;
 };
-
-// What the "导入Excel报表" button opens: the file and sheet choice, then the preview.
-ReportEntryWindow::WindowOpener importOpener(UiServices& ui, const Settings* settings = nullptr);
-void installImportWindow(AppController& app);
 
 } // namespace orlimet

@@ -4,13 +4,10 @@
 #include "taxpayers/TaxpayerEntryLogic.h"
 #include "taxpayers/VersionChoice.h"
 
-#include "app/ui/AppController.h"
 #include "common/DataErrors.h"
 #include "common/ui/FormWindow.h"
-#include "app/ui/MainForm.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"
-#include "entry/ui/ReportEntryWindow.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -163,56 +160,6 @@ void VersionWindow::save()
     closeWindow();
     if (restartReportEntry)
         restartReportEntry();
-}
-
-void installVersionWindow(AppController& app)
-{
-    app.mainFormHooks().menuActions[QStringLiteral("报表版本设置")] = [](MainForm& main) {
-        // One version window at a time: a second click brings the open one forward.
-        for (auto* open : main.findChildren<VersionWindow*>(QStringLiteral("version_choose_form"))) {
-            QWidget* frame = open->parentWidget() ? open->parentWidget() : open;
-            if (!frame->isHidden()) { // a closed one waits for deletion
-                main.showChild(open);
-                return;
-            }
-        }
-        auto* window = new VersionWindow(main.session(), main.ui());
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        QPointer<MainForm> mainForm(&main);
-        window->mayRestartReportEntry = [mainForm] {
-            auto* entry = mainForm ? dynamic_cast<ReportEntryContext*>(mainForm->reportEntryWindow(false)) : nullptr;
-            return !entry || entry->confirmLeavingEdits();
-        };
-        window->restartReportEntry = [mainForm] {
-            if (!mainForm)
-                return;
-            // The new window goes on where the person was: the same taxpayer, year and
-            // period, loaded as if chosen (a stored period in the version it was saved in).
-            QString code, year, period;
-            if (auto* old = dynamic_cast<ReportEntryContext*>(mainForm->reportEntryWindow(false))) {
-                code = old->taxpayerCode();
-                year = old->yearText();
-                period = old->periodText();
-            }
-            mainForm->closeReportEntryWindow();
-            mainForm->showReportEntryWindow();
-            auto* entry = dynamic_cast<ReportEntryWindow*>(mainForm->reportEntryWindow(false));
-            if (!entry)
-                return;
-            if (!code.isEmpty() && code != entry->taxpayerCode())
-                entry->selectTaxpayer(code);
-            if (year.isEmpty() && period.isEmpty())
-                return;
-            entry->setYearText(year);
-            entry->setPeriodText(period);
-            entry->controller().choosePeriod();
-        };
-        window->load();
-        main.addFixedChild(window);
-        main.showChild(window);
-        if (auto* entry = dynamic_cast<ReportEntryContext*>(main.reportEntryWindow(true)))
-            window->setTaxpayer(entry->taxpayerCode(), entry->taxpayerName());
-    };
 }
 
 } // namespace orlimet

@@ -10,7 +10,6 @@ class QLabel;
 
 namespace orlimet {
 
-class AppController;
 class Session;
 class UiServices;
 
@@ -44,8 +43,5 @@ private:
     QString industryCode_ = QStringLiteral("1");
     QComboBox* version_;
 };
-
-// Plugs the window into the main window's "报表版本设置" item.
-void installVersionWindow(AppController& app);
 
 } // namespace orlimet

@@ -1,8 +1,6 @@
 #include "VerificationWindow.h"
 
-#include "app/ui/AppController.h"
 #include "common/ui/WindowFront.h"
-#include "entry/ui/ReportEntryWindow.h"
 #include "validation/ValidateModel.h"
 
 #include <QEvent>
@@ -166,18 +164,6 @@ bool VerificationWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return FormWindow::eventFilter(watched, event);
-}
-
-void installVerificationWindow(AppController& app)
-{
-    ReportEntryWindow::setWindowOpener(QStringLiteral("cmd_yanzheng"), [&app](ReportEntryContext& entry) -> QWidget* {
-        auto* window = new VerificationWindow(app.session(), app.ui(), entry, dynamic_cast<QWidget*>(&entry));
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->load();
-        if (QWidget* owner = window->parentWidget())
-            window->move(owner->mapToGlobal(owner->rect().center()) - window->rect().center());
-        return window;
-    });
 }
 
 } // namespace orlimet

@@ -12,7 +12,6 @@ class QPlainTextEdit;
 
 namespace orlimet {
 
-class AppController;
 class ReportEntryContext;
 class Session;
 class UiServices;
@@ -47,8 +46,5 @@ private:
     QLabel* code_ = nullptr;
     QListWidget* periods_ = nullptr;
 };
-
-// Plugs the window into the report entry window's "验证" button.
-void installVerificationWindow(AppController& app);
 
 } // namespace orlimet

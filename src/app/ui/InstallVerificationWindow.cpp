@@ -1,0 +1,22 @@
+// The verification window behind the report entry window's "验证".
+#include "InstalledWindows.h"
+
+#include "AppController.h"
+#include "entry/ReportEntryContext.h"
+#include "validation/ui/VerificationWindow.h"
+
+namespace orlimet {
+
+void installVerificationWindow(AppController& app)
+{
+    app.reportEntryOpeners().verification = [&app](ReportEntryContext& entry) -> QWidget* {
+        auto* window = new VerificationWindow(app.session(), app.ui(), entry, entry.widget());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->load();
+        if (QWidget* owner = window->parentWidget())
+            window->move(owner->mapToGlobal(owner->rect().center()) - window->rect().center());
+        return window;
+    };
+}
+
+} // namespace orlimet
