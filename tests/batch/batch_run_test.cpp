@@ -111,12 +111,24 @@ TEST_F(BatchRunTest, ExportsTheArchivesOfPassingTaxpayersAsTheSinglePeriodExport
     EXPECT_EQ(byCode(run, kPass2007).archivePath, QDir::toNativeSeparators(QDir(to).filePath(a2007)));
     EXPECT_TRUE(byCode(run, kFailRule2007).archivePath.isEmpty());
 
-    // Byte for byte what the single export writes.
+    // Entry for entry, byte for byte, what the single export writes (the archives' own
+    // time stamps may differ: the two runs can fall into different seconds).
     const QString single = subfolder("single");
+    auto entriesOf = [](const QString& path) {
+        std::vector<ArchiveEntry> entries;
+        QString error;
+        EXPECT_TRUE(unzipEntries(fileBytes(path), &entries, &error)) << error.toStdString();
+        std::vector<std::pair<QString, QByteArray>> out;
+        for (const ArchiveEntry& e : entries)
+            out.emplace_back(e.name, e.bytes);
+        return out;
+    };
     for (const QString& code : {kPass2007, kPass2005}) {
         const StoredPeriodExport e = exportStoredPeriod(session, code, "2009", "4", single);
         ASSERT_FALSE(e.archivePath.isEmpty()) << e.error.toStdString();
-        EXPECT_EQ(fileBytes(QDir(to).filePath(QFileInfo(e.archivePath).fileName())), fileBytes(e.archivePath));
+        const auto batchEntries = entriesOf(QDir(to).filePath(QFileInfo(e.archivePath).fileName()));
+        EXPECT_EQ(batchEntries.size(), 4u);
+        EXPECT_EQ(batchEntries, entriesOf(e.archivePath));
     }
 
     // The receiving side opens it: four one-sheet workbooks with their figures.
