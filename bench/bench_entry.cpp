@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include "validation/ValidationTexts.h"
 
 using namespace orlimet;
 
@@ -240,7 +241,7 @@ void BM_VerifyStoredPeriod(benchmark::State& state)
         model.runAdvisoryRules(year, season, code, advisoryBox, advisoryEngine, f.workbook);
     }
     state.SetLabel(state.range(0) ? "20M stored cells" : "one taxpayer");
-    if (forcedBox.text().contains(QStringLiteral("无法执行")) || forcedBox.text() == kNonNumericMessage)
+    if (forcedBox.text().contains(QStringLiteral("无法执行")) || forcedBox.text() == ValidationTexts::nonNumeric())
         state.SkipWithError("the rules did not run");
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "common/UiServices.h"
 
 int main(int argc, char** argv)
 {
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
          args.dataFolder});
     QString error;
     if (!orlimet::prepareDataFolder(folders, &error)) {
-        ui.message(error, orlimet::UiServices::programTitle(), orlimet::UiServices::Icon::Critical);
+        ui.message(error, orlimet::UiTexts::programTitle(), orlimet::UiServices::Icon::Critical);
         return 1;
     }
     orlimet::Session session(folders);

@@ -57,7 +57,7 @@ QStringList rowFields(const AnalysisRow& r, bool plain)
 QString cellText(const AnalysisRow& row, const AnalysisCell& cell, bool plain)
 {
     if (!cell.value || !std::isfinite(*cell.value))
-        return kNoValue;
+        return AnalysisTexts::noValue();
     const double d = *cell.value == 0 ? 0.0 : *cell.value; // never "-0.00"
     switch (row.unit) {
     case Unit::Amount:
@@ -67,7 +67,7 @@ QString cellText(const AnalysisRow& row, const AnalysisCell& cell, bool plain)
     case Unit::Ratio:
         return QString::number(d, 'f', 2);
     }
-    return kNoValue;
+    return AnalysisTexts::noValue();
 }
 
 QString tableAsTabText(const AnalysisTable& t)

@@ -7,10 +7,16 @@
 
 namespace orlimet::analysis {
 
+namespace AnalysisTexts {
+// What a cell without a value shows.
+inline QString noValue() { return QStringLiteral("—"); }
+// The sheet of the analysis's .xls.
+inline QString sheetName() { return QStringLiteral("财务分析"); }
+} // namespace AnalysisTexts
+
 // The text a table cell shows: "1,234.50", "12.34%", "1.25"; "—" when there is no value.
 // plain: no thousands separators (CSV).
 QString cellText(const AnalysisRow& row, const AnalysisCell& cell, bool plain = false);
-inline const QString kNoValue = QStringLiteral("—");
 
 // Heading row 项目 and the periods, then one line per row; TAB between fields, CR LF after each line.
 QString tableAsTabText(const AnalysisTable& table);

@@ -17,7 +17,7 @@ QString rangeLabel(const AnalysisTable& t)
 void fillAnalysisWorkbook(const TaxpayerAnalysis& a, Workbook& wb)
 {
     wb.clear();
-    const int sh = wb.addSheet(kAnalysisSheetName);
+    const int sh = wb.addSheet(AnalysisTexts::sheetName());
     Sheet& sheet = wb.sheet(sh);
     StyleTable& styles = wb.styles();
     Style bold;
@@ -56,7 +56,7 @@ void fillAnalysisWorkbook(const TaxpayerAnalysis& a, Workbook& wb)
             const AnalysisCell& cell = r.cells[c];
             const int col = static_cast<int>(c) + 2;
             if (!cell.value || !std::isfinite(*cell.value)) {
-                put(row, col, Value::text(kNoValue), cell.flag.isEmpty() ? missing : flagged(missing));
+                put(row, col, Value::text(AnalysisTexts::noValue()), cell.flag.isEmpty() ? missing : flagged(missing));
                 continue;
             }
             const Style& base = r.unit == Unit::Amount ? amount : r.unit == Unit::Percent ? percent : ratio;

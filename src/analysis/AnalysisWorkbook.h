@@ -2,6 +2,7 @@
 // The analysis as a one-sheet .xls (our own writer): a header with taxpayer and range,
 // the table with numbers as numbers ("—" where none, flagged cells filled), the flags,
 // then every indicator's formula and meaning.
+#include "AnalysisText.h"
 #include "TaxpayerAnalysis.h"
 #include "workbook/xls/XlsWriter.h"
 
@@ -12,8 +13,6 @@ class Workbook;
 }
 
 namespace orlimet::analysis {
-
-inline const QString kAnalysisSheetName = QStringLiteral("财务分析");
 
 // "2008年1-3月至2009年1-12月"; empty text for an empty table.
 QString rangeLabel(const AnalysisTable& table);

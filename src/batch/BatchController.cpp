@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include "entry/EntryTexts.h"
 
 namespace orlimet {
 
@@ -70,7 +71,7 @@ bool BatchController::startVerify()
     start(Mode::Verifying);
     if (queue_.empty()) {
         mode_ = Mode::Idle;
-        ui_.message(QStringLiteral("%1没有已保存的报表。").arg(periodText()), windowTitle());
+        ui_.message(QStringLiteral("%1没有已保存的报表。").arg(periodText()), BatchTexts::windowTitle());
         return false;
     }
     return true;
@@ -125,7 +126,7 @@ bool BatchController::step()
     if (stopped) {
         const QString message = run_->stopMessage();
         finish(message);
-        ui_.critical(message, windowTitle());
+        ui_.critical(message, BatchTexts::windowTitle());
         return false;
     }
     if (next_ >= queue_.size()) {
@@ -145,7 +146,7 @@ void BatchController::finish(const QString& status)
         ui_.information(QStringLiteral("导出完成，共 %1 个压缩文件，保存在“%2”。")
                             .arg(run_->counts().archives)
                             .arg(QDir::toNativeSeparators(folder_)),
-                        windowTitle());
+                        BatchTexts::windowTitle());
 }
 
 namespace {
@@ -202,12 +203,12 @@ void BatchController::exportList()
         path += QStringLiteral(".xls");
     QString error;
     if (!writeBatchListXls(*run_, periodText(), path, &error)) {
-        ui_.critical(error, windowTitle());
+        ui_.critical(error, BatchTexts::windowTitle());
         return;
     }
     session_.settings().setLastFolder(QFileInfo(path).absolutePath());
     ui_.information(QStringLiteral("清单已导出：%1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
-                    windowTitle());
+                    BatchTexts::windowTitle());
 }
 
 bool BatchController::openInEntry(ReportEntryContext& entry, int row)
@@ -222,7 +223,7 @@ bool BatchController::openInEntry(ReportEntryContext& entry, int row)
         // unsaved edits itself; asking here first would ask twice.
         if (entry.taxpayerCode() != t.code) {
             if (!entry.selectTaxpayer(t.code)) {
-                ui_.message(QStringLiteral("纳税人“%1”不在报表录入窗口的纳税人列表中。").arg(t.code), windowTitle());
+                ui_.message(QStringLiteral("纳税人“%1”不在报表录入窗口的纳税人列表中。").arg(t.code), BatchTexts::windowTitle());
                 return;
             }
             if (entry.taxpayerCode() != t.code)
@@ -237,7 +238,7 @@ bool BatchController::openInEntry(ReportEntryContext& entry, int row)
         }
         // Not stored: the blank template of the assigned version, for entering it.
         if (t.versionLabel.isEmpty() || !entry.loadTemplateForVersion(t.versionLabel)) {
-            ui_.message(QStringLiteral("请先选择报表版本！"), windowTitle());
+            ui_.message(EntryTexts::noVersion(), BatchTexts::windowTitle());
             return;
         }
         entry.setVersionLabel(t.versionLabel);

@@ -16,13 +16,16 @@ class ReportEntryContext;
 class Session;
 class UiServices;
 
+namespace BatchTexts {
+inline QString windowTitle() { return QStringLiteral("批量校验与导出"); }
+} // namespace BatchTexts
+
 class BatchController {
 public:
     enum class Mode { Idle, Verifying, Exporting };
 
     BatchController(Session& session, UiServices& ui);
 
-    static QString windowTitle() { return QStringLiteral("批量校验与导出"); }
 
     // Lists the user's taxpayers for the period ("2009", "1-12"); false (list empty)
     // when the year or the month range is not one, or the data file failed (reported).

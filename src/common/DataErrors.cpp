@@ -1,12 +1,13 @@
 #include "DataErrors.h"
 
 #include "data/Database.h"
+#include "common/UiServices.h"
 
 namespace orlimet {
 
 void reportDataError(UiServices& ui, const QString& description)
 {
-    ui.message(description, UiServices::programTitle(), UiServices::Icon::Critical);
+    ui.message(description, UiTexts::programTitle(), UiServices::Icon::Critical);
 }
 
 bool runCommand(UiServices& ui, const std::function<void()>& command)

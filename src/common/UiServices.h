@@ -9,6 +9,13 @@ class QPrinter;
 
 namespace orlimet {
 
+namespace UiTexts {
+// The caption of the program's message boxes.
+inline QString programTitle() { return QStringLiteral("Orlimet"); }
+// What a menu item or button whose window is not there yet answers.
+inline QString notProvided() { return QStringLiteral("此功能尚未提供"); }
+} // namespace UiTexts
+
 class UiServices {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
@@ -17,31 +24,27 @@ public:
     enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, SaveDiscardCancel, OkCancelDefaultCancel };
     enum class Answer { Ok, Cancel, Yes, No, Retry };
 
-    static QString programTitle() { return QStringLiteral("Orlimet"); }
-    // What a menu item or button whose window is not there yet answers.
-    static QString notProvidedText() { return QStringLiteral("此功能尚未提供"); }
-
     virtual ~UiServices() = default;
 
     // A message box with an OK button.
-    virtual void message(const QString& text, const QString& caption = programTitle(),
+    virtual void message(const QString& text, const QString& caption = UiTexts::programTitle(),
                          Icon icon = Icon::None) = 0;
-    void information(const QString& text, const QString& caption = programTitle())
+    void information(const QString& text, const QString& caption = UiTexts::programTitle())
     {
         message(text, caption, Icon::Information);
     }
-    void warning(const QString& text, const QString& caption = programTitle())
+    void warning(const QString& text, const QString& caption = UiTexts::programTitle())
     {
         message(text, caption, Icon::Warning);
     }
-    void critical(const QString& text, const QString& caption = programTitle())
+    void critical(const QString& text, const QString& caption = UiTexts::programTitle())
     {
         message(text, caption, Icon::Critical);
     }
 
     // A message box with a choice of buttons; returns the button pressed (closing the box
     // counts as Cancel, or No when there is no Cancel button).
-    virtual Answer question(const QString& text, const QString& caption = programTitle(),
+    virtual Answer question(const QString& text, const QString& caption = UiTexts::programTitle(),
                             Buttons buttons = Buttons::OkCancel, Icon icon = Icon::None) = 0;
 
     // Empty text when the user cancels.

@@ -1,4 +1,5 @@
 #include "PeriodInput.h"
+#include "entry/EntryTexts.h"
 
 namespace orlimet {
 
@@ -21,9 +22,9 @@ bool isMonthRangeText(const QString& period)
 QString typedPeriodMessage(const QString& year, const QString& period)
 {
     if (!isReportYear(year))
-        return kBadYearMessage;
+        return EntryTexts::badYear();
     if (!isMonthRangeText(period))
-        return kBadPeriodMessage;
+        return EntryTexts::badPeriod();
     return {};
 }
 

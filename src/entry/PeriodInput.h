@@ -13,7 +13,5 @@ bool isMonthRangeText(const QString& period);
 // Empty when both texts are usable; otherwise the message that refuses them.
 QString typedPeriodMessage(const QString& year, const QString& period);
 
-inline const QString kBadYearMessage = QStringLiteral("报表所属年度必须是四位数字的年份，如2009！");
-inline const QString kBadPeriodMessage = QStringLiteral("报表所属期只能是1-3、1-6、1-9或1-12！");
 
 } // namespace orlimet

@@ -29,15 +29,6 @@ struct PreviousSource {
 // A mode other than "0".."4" (or an empty A5050) skips the sheet.
 PreviousSource previousSourceFor(const QString& modeText, int year, int season);
 
-inline const QString kCrossYearMessage = QStringLiteral("经营信息表不能跨年加载！");
-inline const QString kPreviousLoadedMessage = QStringLiteral("上期数据加载完毕！");
-// Nothing stored for any source period: which periods were looked for ("2025年1-12月",
-// several joined by "、").
-inline QString previousNothingStoredMessage(const QString& periods)
-{
-    return QStringLiteral("%1没有已保存的报表数据（本报表版本），没有加载任何上期数据。").arg(periods);
-}
-
 struct InitValues {
     QString list; // CellValueList to write into the sheet's empty cells
     std::optional<int> product, status, collector; // drop-down choices to set (mode 2 only)

@@ -24,16 +24,12 @@
 
 #include <algorithm>
 #include <tuple>
+#include "entry/EntryTexts.h"
 
 namespace orlimet {
 
 namespace {
 
-const QString kNoDataMessage = QStringLiteral("数据不存在！");
-const QString kNoTemplateFileMessage = QStringLiteral("报表不存在！");
-const QString kSaveFailedMessage = QStringLiteral("保存失败，本次没有保存任何数据：");
-const QString kStoredVersionMissingMessage =
-    QStringLiteral("此期报表的版本没有适用于本纳税人行业的模板，无法显示！");
 const QStringList kStatusItems = {QStringLiteral("扩大经营"), QStringLiteral("正常经营"),
                                   QStringLiteral("减产经营"), QStringLiteral("半停产"), QStringLiteral("停产")};
 const QStringList kCollectorItems = {QStringLiteral("国税"), QStringLiteral("地税"),
@@ -191,7 +187,7 @@ void ReportEntryController::offerRecovery()
             return;
         const auto taxpayer = store_.taxpayer(edits->taxpayerCode);
         const UiServices::Answer answer = ui_.question(recoveryQuestion(*edits, taxpayer ? taxpayer->name : QString()),
-                                                       UiServices::programTitle(), UiServices::Buttons::YesNo,
+                                                       UiTexts::programTitle(), UiServices::Buttons::YesNo,
                                                        UiServices::Icon::Question);
         if (answer != UiServices::Answer::Yes || !taxpayer || !recover(*edits)) {
             unsavedStore_.remove();
@@ -213,7 +209,7 @@ bool ReportEntryController::recover(const UnsavedEdits& e)
     fields_.periodText = e.periodText;
     fields_.versionLabel = e.versionLabel;
     if (!loadTemplateForVersion(e.versionLabel)) {
-        ui_.message(kStoredVersionMissingMessage);
+        ui_.message(EntryTexts::storedVersionMissing());
         return false;
     }
     markShown();
@@ -248,7 +244,7 @@ bool ReportEntryController::confirmLeavingEdits()
 {
     if (!modified_)
         return true;
-    switch (ui_.question(unsavedEditsQuestion(), UiServices::programTitle(), UiServices::Buttons::SaveDiscardCancel,
+    switch (ui_.question(EntryTexts::unsavedEditsQuestion(), UiTexts::programTitle(), UiServices::Buttons::SaveDiscardCancel,
                          UiServices::Icon::Question)) {
     case UiServices::Answer::Yes:
         save();
@@ -379,7 +375,7 @@ bool ReportEntryController::restoreStoredVersion(const QString& code, const Repo
     fields_.versionLabel = versionLabelOfId(session_, versionId);
     if (!loadTemplateForVersion(fields_.versionLabel)) {
         // Restoring into whatever the grid holds would mix two report sets.
-        ui_.message(kStoredVersionMissingMessage);
+        ui_.message(EntryTexts::storedVersionMissing());
         return false;
     }
     restoreStoredPeriod(code, period);
@@ -423,19 +419,19 @@ bool ReportEntryController::loadTemplateFile(const QString& fileName)
 {
     const QString path = session_.programFile(fileName);
     if (!QFileInfo::exists(path)) {
-        ui_.message(kNoTemplateFileMessage);
+        ui_.message(EntryTexts::noTemplateFile());
         return false;
     }
     QString error;
     Workbook scratch;
     if (!readTemplate(path, scratch, &error)) {
-        ui_.message(kNoTemplateFileMessage + QLatin1Char('\n') + error);
+        ui_.message(EntryTexts::noTemplateFile() + QLatin1Char('\n') + error);
         return false;
     }
     // Control cells past the sheet would make a save list billions of cells.
     const QStringList faults = templateFaults(scratch);
     if (!faults.isEmpty()) {
-        ui_.message(kNoTemplateFileMessage + QStringLiteral("\n模板的控制单元格有误：\n") + faults.mid(0, 5).join(QLatin1Char('\n')));
+        ui_.message(EntryTexts::noTemplateFile() + QStringLiteral("\n模板的控制单元格有误：\n") + faults.mid(0, 5).join(QLatin1Char('\n')));
         return false;
     }
     workbook_.replaceContent(scratch);
@@ -482,7 +478,7 @@ void ReportEntryController::loadBaobiao()
         return;
     const auto t = store_.templateById(tid);
     if (!t) {
-        ui_.message(kNoDataMessage);
+        ui_.message(EntryTexts::noData());
         return;
     }
     const QString label = versionLabelOfId(session_, t->versionId);
@@ -631,7 +627,7 @@ void ReportEntryController::doSave()
     const QString vid = versionIdOfLabel(session_, label);
 
     if (store_.periodStored(code, period) && store_.headerIdOfVersion(code, period, vid, QString()).isEmpty()) {
-        ui_.message(kVersionChangeMessage);
+        ui_.message(EntryTexts::versionChangeRefused());
         return;
     }
 
@@ -653,7 +649,7 @@ void ReportEntryController::doSave()
         },
         &error);
     if (!saved) {
-        ui_.message(kSaveFailedMessage + (failure.isEmpty() ? error : failure));
+        ui_.message(EntryTexts::saveFailed() + (failure.isEmpty() ? error : failure));
         return;
     }
     markShown();
@@ -662,7 +658,7 @@ void ReportEntryController::doSave()
         workbook_.setActiveSheet(shownSheet);
     for (const QString& note : notes)
         ui_.message(note);
-    ui_.message(kSavedMessage);
+    ui_.message(EntryTexts::saved());
 }
 
 void ReportEntryController::writeReportSet(const QString& code, const QString& versionId,
@@ -680,7 +676,7 @@ void ReportEntryController::writeReportSet(const QString& code, const QString& v
         bool hasDirectory = false;
         const std::vector<CellEntry> cells = inputCellsOf(i, &hasDirectory);
         if (!hasDirectory)
-            *notes << kNoInputRangesMessage;
+            *notes << EntryTexts::noInputRanges();
         store_.replaceCells(id, cells);
     }
 }
@@ -719,7 +715,7 @@ void ReportEntryController::doLoadPrevious()
         const PreviousSource source =
             previousSourceFor(controlCellText(workbook_, i, kPreviousPeriodModeRow), year, season);
         if (source.kind == PreviousSource::Kind::RefuseCrossYear) {
-            ui_.message(kCrossYearMessage);
+            ui_.message(EntryTexts::crossYear());
             continue;
         }
         if (source.kind == PreviousSource::Kind::Skip)
@@ -745,8 +741,8 @@ void ReportEntryController::doLoadPrevious()
         writeListToNamedSheet(workbook_, name, init.list);
     }
     // "加载完毕" after finding nothing at all would read as success.
-    ui_.message(!anyFound && !lookedFor.isEmpty() ? previousNothingStoredMessage(lookedFor.join(QStringLiteral("、")))
-                                                 : kPreviousLoadedMessage);
+    ui_.message(!anyFound && !lookedFor.isEmpty() ? EntryTexts::previousNothingStored(lookedFor.join(QStringLiteral("、")))
+                                                 : EntryTexts::previousLoaded());
     if (workbook_.isValidSheet(workbook_.activeSheet()))
         workbook_.sheet(workbook_.activeSheet()).zoomPercent = kFinishZoom;
 }

@@ -103,7 +103,6 @@ public:
     // Before the grid is replaced: with unsaved edits asks "保存/不保存/取消" and
     // saves on 保存. True when the caller may go on (no edits, saved, or discarded).
     bool confirmLeavingEdits();
-    static QString unsavedEditsQuestion() { return QStringLiteral("当前报表有未保存的修改，是否保存？"); }
 
     // The recovery record: written this long after the last edit or key in the grid
     // (never while the person is typing), removed once nothing is unsaved.

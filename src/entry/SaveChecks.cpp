@@ -1,4 +1,5 @@
 #include "SaveChecks.h"
+#include "entry/EntryTexts.h"
 
 namespace orlimet {
 
@@ -6,11 +7,11 @@ QString optionValidate(const QString& taxpayerCode, const QString& versionLabel,
                        const QString& yearText, const QString& periodText)
 {
     if (taxpayerCode.isEmpty())
-        return kNoTaxpayerMessage;
+        return EntryTexts::noTaxpayer();
     if (versionLabel.isEmpty())
-        return kNoVersionMessage;
+        return EntryTexts::noVersion();
     if (yearText.trimmed().isEmpty() || periodText.trimmed().isEmpty())
-        return kNoPeriodMessage;
+        return EntryTexts::noPeriod();
     return {};
 }
 
@@ -18,11 +19,11 @@ QString basicInfoMessage(const BasicInfoInput& in)
 {
     const bool withProduct = in.industryCode == QLatin1String("1") || in.industryCode == QLatin1String("2");
     if (withProduct && in.product == -1)
-        return kProductMessage;
+        return EntryTexts::productMissing();
     if (in.status == -1)
-        return kStatusMessage;
+        return EntryTexts::statusMissing();
     if (in.collector == -1)
-        return kCollectorMessage;
+        return EntryTexts::collectorMissing();
     static const int kAllRows[] = {4, 5, 6, 7, 8, 11, 12, 13};
     static const int kOtherRows[] = {11, 12, 13};
     auto anyEmpty = [&](const int* begin, const int* end) {
@@ -32,9 +33,9 @@ QString basicInfoMessage(const BasicInfoInput& in)
         return false;
     };
     if (withProduct && anyEmpty(std::begin(kAllRows), std::end(kAllRows)))
-        return kBlueCellsMessage;
+        return EntryTexts::blueCellsMissing();
     if (in.industryCode == QLatin1String("3") && anyEmpty(std::begin(kOtherRows), std::end(kOtherRows)))
-        return kBlueCellsMessage;
+        return EntryTexts::blueCellsMissing();
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include "validation/StoredPeriodVerification.h"
 
 #include <QDir>
+#include "export/ExportTexts.h"
 
 namespace orlimet {
 
@@ -43,25 +44,25 @@ QString ExcelExportController::doExport()
     StoredReports store(session_);
     const std::optional<StoredTaxpayer> taxpayer = store.taxpayer(code);
     if (folder_.isEmpty()) {
-        ui_.message(noFolderText());
+        ui_.message(ExportTexts::noFolder());
         return QString();
     }
     const QString versionLabel = entry_.versionLabel();
     const QString season = monthRangeToSeason(entry_.periodText());
     if (!store.periodStoredByAnyUser(code, ReportPeriod{year, season})) {
-        ui_.message(notSavedText());
+        ui_.message(ExportTexts::notSaved());
         return QString();
     }
     // The forced pass reads the stored period, the archive is made from the grid:
     // both must be the same figures.
     if (entry_.hasUnsavedEdits()) {
-        ui_.message(unsavedEditsText());
+        ui_.message(ExportTexts::unsavedEdits());
         return QString();
     }
     const StoredPeriodVerification check =
         verifyPeriodFigures(session_, code, year, season, entry_.workbook(), VerificationPasses::ForcedOnly);
     if (!check.passed) {
-        ui_.message(forcedFailedText());
+        ui_.message(ExportTexts::forcedFailed());
         if (closeWindow)
             closeWindow();
         return QString();
@@ -78,7 +79,7 @@ QString ExcelExportController::doExport()
         return QString();
     }
     // Where the archive went, so the person can find it to send.
-    ui_.message(successText() + QLatin1Char('\n') + QDir::toNativeSeparators(out.archivePath));
+    ui_.message(ExportTexts::exported() + QLatin1Char('\n') + QDir::toNativeSeparators(out.archivePath));
     if (closeWindow)
         closeWindow();
     return out.archivePath;

@@ -14,12 +14,6 @@ class UiServices;
 
 class ExcelExportController {
 public:
-    static QString caption() { return QStringLiteral("导出Excle"); }
-    static QString noFolderText() { return QStringLiteral("请选择导出路径！"); }
-    static QString notSavedText() { return QStringLiteral("请保存后在导出"); }
-    static QString unsavedEditsText() { return QStringLiteral("报表有未保存的修改，请先保存后再导出"); }
-    static QString forcedFailedText() { return QStringLiteral("该表格数据验证没通过"); }
-    static QString successText() { return QStringLiteral("导出成功！"); }
 
     ExcelExportController(Session& session, UiServices& ui, ReportEntryContext& entry);
 

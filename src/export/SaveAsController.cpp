@@ -9,6 +9,7 @@
 #include "entry/ReportEntryContext.h"
 #include "workbook/Workbook.h"
 #include "workbook/xls/XlsWriter.h"
+#include "export/ExportTexts.h"
 
 namespace orlimet {
 
@@ -25,7 +26,7 @@ void SaveAsController::chooseFolder()
 QString SaveAsController::save()
 {
     if (folder_.isEmpty()) {
-        ui_.message(noFolderText());
+        ui_.message(ExportTexts::noFolder());
         return QString();
     }
     const QString name = saveAsFileName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText());
@@ -33,7 +34,7 @@ QString SaveAsController::save()
     wb.setActiveSheet(1);
     if (wb.dropDownSelection(session_.statusDropDownId) == -1
         || wb.dropDownSelection(session_.collectorDropDownId) == -1) {
-        ui_.message(dropDownsText());
+        ui_.message(ExportTexts::dropDownsMissing());
         return QString();
     }
     const QString problem = fileNameProblem(name);
@@ -51,7 +52,7 @@ QString SaveAsController::save()
         ui_.critical(r.error);
         return QString();
     }
-    ui_.message(successText());
+    ui_.message(ExportTexts::savedAs());
     if (closeWindow)
         closeWindow();
     return path;

@@ -13,10 +13,6 @@ class UiServices;
 
 class SaveAsController {
 public:
-    static QString caption() { return QStringLiteral("另存为EXCEL"); }
-    static QString noFolderText() { return QStringLiteral("请选择导出路径！"); }
-    static QString dropDownsText() { return QStringLiteral("经营状况或者征收机构没有填写"); }
-    static QString successText() { return QStringLiteral("另存成功"); }
 
     SaveAsController(Session& session, UiServices& ui, ReportEntryContext& entry);
 

@@ -108,7 +108,7 @@ int deleteCheckedPeriods(Session& session, UiServices& ui, const std::vector<Sto
         ui.message(HistoryTexts::nothingChecked());
         return 0;
     }
-    if (ui.question(HistoryTexts::confirmDelete(static_cast<int>(checked.size())), UiServices::programTitle(),
+    if (ui.question(HistoryTexts::confirmDelete(static_cast<int>(checked.size())), UiTexts::programTitle(),
                     UiServices::Buttons::OkCancelDefaultCancel)
         != UiServices::Answer::Ok)
         return 0;
@@ -118,7 +118,7 @@ int deleteCheckedPeriods(Session& session, UiServices& ui, const std::vector<Sto
         try {
             store.deletePeriod(p);
         } catch (const DataError& e) {
-            ui.message(HistoryTexts::deleteFailed() + e.message(), UiServices::programTitle(),
+            ui.message(HistoryTexts::deleteFailed() + e.message(), UiTexts::programTitle(),
                        UiServices::Icon::Critical);
             return deleted;
         }

@@ -9,6 +9,7 @@
 #include "workbook/Workbook.h"
 
 #include <QFileInfo>
+#include "import/ImportTexts.h"
 
 namespace orlimet {
 
@@ -22,10 +23,10 @@ QString importedStatusText(int cells)
 std::optional<ImportPlan> ImportController::prepare()
 {
     if (workbook_.sheetCount() == 0) {
-        ui_.warning(QStringLiteral("还没有载入报表，请先选择纳税人和报表所属期"), caption());
+        ui_.warning(QStringLiteral("还没有载入报表，请先选择纳税人和报表所属期"), ImportTexts::caption());
         return std::nullopt;
     }
-    const QString path = ui_.openFile(caption(), settings ? settings->lastFolder() : QString(),
+    const QString path = ui_.openFile(ImportTexts::caption(), settings ? settings->lastFolder() : QString(),
                                       QStringLiteral("Excel 文件 (*.xlsx *.xls);;所有文件 (*)"));
     if (path.isEmpty())
         return std::nullopt;
@@ -34,7 +35,7 @@ std::optional<ImportPlan> ImportController::prepare()
     StatementFile file;
     QString error;
     if (!readStatementFile(path, &file, &error)) {
-        ui_.warning(QStringLiteral("无法导入此文件：%1").arg(error), caption());
+        ui_.warning(QStringLiteral("无法导入此文件：%1").arg(error), ImportTexts::caption());
         return std::nullopt;
     }
     return planFor(file);
@@ -54,7 +55,7 @@ std::optional<ImportPlan> ImportController::planFor(const StatementFile& file)
             candidates.push_back(i);
     if (candidates.empty()) {
         ui_.warning(QStringLiteral("文件中没有找到可导入的报表：没有一个工作表带有“期末余额”“本期金额”等金额列的标题。"),
-                    caption());
+                    ImportTexts::caption());
         return std::nullopt;
     }
     std::vector<bool> used(file.sheets.size(), false);
@@ -106,9 +107,9 @@ std::optional<ImportPlan> ImportController::planFor(const StatementFile& file)
                 plan.sheets.push_back(skipped);
                 continue;
             }
-            items << skipItem();
+            items << ImportTexts::skipItem();
             const int pick = ui_.chooseItem(
-                caption(), QStringLiteral("文件中没有名为“%1”的工作表。请选择要导入到“%1”的工作表：").arg(name), items);
+                ImportTexts::caption(), QStringLiteral("文件中没有名为“%1”的工作表。请选择要导入到“%1”的工作表：").arg(name), items);
             if (pick < 0 || pick > int(offered.size()))
                 return std::nullopt; // the whole import is cancelled
             if (pick == int(offered.size())) {

@@ -17,8 +17,6 @@ class ImportController {
 public:
     ImportController(UiServices& ui, const Workbook& workbook);
 
-    static QString caption() { return QStringLiteral("导入Excel报表"); }
-    static QString skipItem() { return QStringLiteral("（不导入此表）"); }
 
     // Asks for the file, reads it and matches its sheets; nullopt when the user cancels
     // or the file cannot be used (the user has been told why).

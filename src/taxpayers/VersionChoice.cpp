@@ -22,7 +22,7 @@ void assignReportVersion(Session& session, UiServices& ui, const QString& versio
         store.addVersionAssignment(taxpayerCode, templateId);
         return;
     }
-    if (ui.question(VersionTexts::replaceQuestion(), UiServices::programTitle(), UiServices::Buttons::OkCancel)
+    if (ui.question(VersionTexts::replaceQuestion(), UiTexts::programTitle(), UiServices::Buttons::OkCancel)
         != UiServices::Answer::Ok)
         return;
     store.replaceVersionAssignment(taxpayerCode, templateId);

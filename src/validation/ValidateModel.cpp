@@ -8,12 +8,10 @@
 #include "workbook/Value.h"
 
 #include <cmath>
+#include "validation/ValidationTexts.h"
 
 namespace orlimet {
 
-const QString kAllPassedText = QStringLiteral("所有数据已经通过校验！可导出");
-const QString kNonNumericMessage =
-    QStringLiteral("数据不合法,请检查是否输入了不是数值的内容（比如：汉字，字符等）");
 
 namespace {
 
@@ -228,10 +226,6 @@ void ValidateModel::runBlock(int headerRow, const QString& year, const QString& 
     }
 }
 
-QString ValidateModel::allPassedText()
-{
-    return kAllPassedText;
-}
 
 bool ValidateModel::runForcedRules(const QString& year, const QString& seasonCode, const QString& taxpayerCode,
                                    script::TextObject& messageBox, script::ScriptEngine& engine,
@@ -245,7 +239,7 @@ bool ValidateModel::runForcedRules(const QString& year, const QString& seasonCod
     runBlock(kForcedRulesRow, year, seasonCode, taxpayerCode, messageBox, engine, workbook);
     if (!messageBox.text().isEmpty())
         return false;
-    messageBox.setText(kAllPassedText);
+    messageBox.setText(ValidationTexts::allPassed());
     return true;
 }
 
@@ -275,7 +269,7 @@ QString ValidateModel::checkNumericValues(const QString& year, const QString& se
                 nonNumericFound({id, QString::number(v.row), QString::number(v.column)});
         }
     }
-    return failed ? kNonNumericMessage : QString();
+    return failed ? ValidationTexts::nonNumeric() : QString();
 }
 
 QString ValidateModel::checkBalanceNegatives(const QString& taxpayerCode, const QString& year,

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include "validation/ValidationTexts.h"
 
 namespace orlimet {
 
@@ -28,9 +29,6 @@ struct RuleRow;
 constexpr double NoValueMark = 1.0000001;
 // The business-information comparison's mark for a missing value.
 constexpr double BusinessInfoMissingMark = 1.000001;
-
-extern const QString kAllPassedText;     // "所有数据已经通过校验！可导出"
-extern const QString kNonNumericMessage; // "数据不合法,请检查是否输入了不是数值的内容（比如：汉字，字符等）"
 
 enum class OperandModifier { None, Absolute, Negated };
 
@@ -66,14 +64,12 @@ QString ruleFaultLine(const QString& taxpayerCode, int row, const QString& why);
 class ValidateModel {
 public:
     explicit ValidateModel(Session& session);
-    // What the forced box reads when every forced rule passed.
-    static QString allPassedText();
 
     // Told once per rejected value, in order (the window shows three message boxes).
     std::function<void(const NonNumericValue&)> nonNumericFound;
 
     // Clears the box, runs the numeric check and the forced rules; true when the box
-    // is then empty, and it reads kAllPassedText.
+    // is then empty, and it reads ValidationTexts::allPassed().
     bool runForcedRules(const QString& year, const QString& seasonCode, const QString& taxpayerCode,
                         script::TextObject& messageBox, script::ScriptEngine& engine, const Workbook& workbook);
     // Appends the advisory rule messages, then the negative balance-sheet values, then

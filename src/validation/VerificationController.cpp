@@ -15,16 +15,12 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include "validation/ValidationTexts.h"
 
 namespace orlimet {
 
 namespace {
 
-const QString kChoosePeriodMessage = QStringLiteral("请选择所属期！");
-const QString kForcedPassedMessage = QStringLiteral("强制性验证通过！");
-const QString kVerifiedMessage = QStringLiteral("数据验证通过！");
-const QString kInputWrongMessage = QStringLiteral("数据输入有误！请查看校验信息");
-const QString kExportedMessage = QStringLiteral("成功导出校验信息");
 
 QString taxpayerGoneMessage(const QString& code)
 {
@@ -137,7 +133,7 @@ void VerificationController::verify(const std::optional<ReportPeriod>& period, T
     try {
         advisoryBox_.setText(QString());
         if (!period) {
-            ui_.message(kChoosePeriodMessage);
+            ui_.message(ValidationTexts::choosePeriod());
             return;
         }
         doVerify(*period, trigger);
@@ -184,9 +180,9 @@ void VerificationController::doVerify(const ReportPeriod& period, Trigger trigge
     showRejected(result);
     forcedBox_.setText(result.forcedText);
     if (result.passed)
-        ui_.message(trigger == Trigger::Button ? kForcedPassedMessage : kVerifiedMessage);
+        ui_.message(trigger == Trigger::Button ? ValidationTexts::forcedPassed() : ValidationTexts::verified());
     else
-        ui_.message(kInputWrongMessage);
+        ui_.message(ValidationTexts::inputWrong());
     showRejected(result);
     advisoryBox_.setText(result.advisoryText);
 }
@@ -210,7 +206,7 @@ void VerificationController::exportMessages()
         ui_.message(QStringLiteral("无法写入校验信息文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
         return;
     }
-    ui_.message(kExportedMessage + QLatin1Char('\n') + QDir::toNativeSeparators(path));
+    ui_.message(ValidationTexts::messagesExported() + QLatin1Char('\n') + QDir::toNativeSeparators(path));
 }
 
 bool VerificationController::showMessageCell(const QString& line)

@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "entry/EntryTexts.h"
 
 using namespace orlimet;
 
@@ -236,7 +237,7 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     const ReportEntryWindow* before = entry();
     child<QPushButton>(version, "Cmd_Version_Save")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(ui.texts(), QStringList({"报表版本和行业必须选择", ReportEntryController::unsavedEditsQuestion(),
+    EXPECT_EQ(ui.texts(), QStringList({"报表版本和行业必须选择", EntryTexts::unsavedEditsQuestion(),
                                        "报表版本已被设置！是否更新", "保存成功！"}));
     ASSERT_EQ(ui.calls.size(), 4u);
     EXPECT_EQ(ui.calls[2].buttons, UiServices::Buttons::OkCancel);

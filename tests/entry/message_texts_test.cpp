@@ -8,26 +8,27 @@
 #include "taxpayers/VersionChoice.h"
 
 #include <gtest/gtest.h>
+#include "entry/EntryTexts.h"
 
 using namespace orlimet;
 
 TEST(MessageTexts, AreTheSystemsOwnWords)
 {
     const std::pair<QString, const char*> cases[] = {
-        {kNoTaxpayerMessage, "请先导入纳税人信息！"},
-        {kNoVersionMessage, "请先选择报表版本！"},
-        {kNoPeriodMessage, "报表所属期不可为空！"},
-        {kProductMessage, "主营产品必须选择"},
-        {kStatusMessage, "营业状态必须填写"},
-        {kCollectorMessage, "征收机构必须填写"},
-        {kBlueCellsMessage, "基本信息表中蓝色部分必须填写"},
-        {kVersionChangeMessage, "不能保存！因为本季度的已经录入，不可更改版本！"},
-        {kSavedMessage, "保存成功！"},
-        {kNoInputRangesMessage, "此报表没有输入项范围信息，无法保存"},
-        {kCrossYearMessage, "经营信息表不能跨年加载！"},
-        {kPreviousLoadedMessage, "上期数据加载完毕！"},
-        {kBadYearMessage, "报表所属年度必须是四位数字的年份，如2009！"},
-        {kBadPeriodMessage, "报表所属期只能是1-3、1-6、1-9或1-12！"},
+        {EntryTexts::noTaxpayer(), "请先导入纳税人信息！"},
+        {EntryTexts::noVersion(), "请先选择报表版本！"},
+        {EntryTexts::noPeriod(), "报表所属期不可为空！"},
+        {EntryTexts::productMissing(), "主营产品必须选择"},
+        {EntryTexts::statusMissing(), "营业状态必须填写"},
+        {EntryTexts::collectorMissing(), "征收机构必须填写"},
+        {EntryTexts::blueCellsMissing(), "基本信息表中蓝色部分必须填写"},
+        {EntryTexts::versionChangeRefused(), "不能保存！因为本季度的已经录入，不可更改版本！"},
+        {EntryTexts::saved(), "保存成功！"},
+        {EntryTexts::noInputRanges(), "此报表没有输入项范围信息，无法保存"},
+        {EntryTexts::crossYear(), "经营信息表不能跨年加载！"},
+        {EntryTexts::previousLoaded(), "上期数据加载完毕！"},
+        {EntryTexts::badYear(), "报表所属年度必须是四位数字的年份，如2009！"},
+        {EntryTexts::badPeriod(), "报表所属期只能是1-3、1-6、1-9或1-12！"},
         {AccountTexts::wrongLogin(), "用户名或密码有误！"},
         {AccountTexts::emptyName(), "用户名不可为空！"},
         {AccountTexts::emptyPassword(), "密码不可为空！"},

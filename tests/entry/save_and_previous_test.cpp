@@ -4,6 +4,7 @@
 #include "entry/PeriodInput.h"
 #include "entry/PreviousPeriodPlan.h"
 #include "entry/SaveChecks.h"
+#include "entry/EntryTexts.h"
 
 using namespace orlimet;
 using namespace orlimet::testing;
@@ -46,7 +47,7 @@ TEST_F(SaveTest, NewPeriodStoresOneHeaderPerSheetAndEveryInputCell)
     wb_.enter(2, 6, 4, "12.50");
     wb_.enter(3, 24, 3, "-7");
     entry_->save();
-    EXPECT_EQ(ui_.texts(), QStringList({kNoInputRangesMessage, kSavedMessage}));
+    EXPECT_EQ(ui_.texts(), QStringList({EntryTexts::noInputRanges(), EntryTexts::saved()}));
 
     EXPECT_EQ(count("SELECT count(*) FROM t_baobiao_content WHERE user_name = 'alice' AND nsrbm = 'T100' "
                     "AND version = '2007' AND date_year = '2009' AND date_season = '1'"),
@@ -79,7 +80,7 @@ TEST_F(SaveTest, NewPeriodStoresOneHeaderPerSheetAndEveryInputCell)
     wb_.enter(2, 5, 3, "5");
     ui_.clearCalls();
     entry_->save();
-    EXPECT_EQ(ui_.texts().last(), kSavedMessage);
+    EXPECT_EQ(ui_.texts().last(), EntryTexts::saved());
     EXPECT_EQ(text("SELECT group_concat(id || create_time) FROM t_baobiao_content"), ids);
     EXPECT_EQ(stored(kBalance, 5, 3), "5");
     EXPECT_EQ(values(kBalance), 8);
@@ -113,7 +114,7 @@ TEST_F(SaveTest, FailureMidwayLeavesTheStoredPeriodAsItWas)
     exec("DROP TRIGGER fail_one");
     ui_.clearCalls();
     entry_->save();
-    EXPECT_EQ(ui_.texts().last(), kSavedMessage);
+    EXPECT_EQ(ui_.texts().last(), EntryTexts::saved());
 }
 
 TEST_F(SaveTest, RefusalsWriteNothing)
@@ -124,11 +125,11 @@ TEST_F(SaveTest, RefusalsWriteNothing)
         QString message;
     };
     const Case cases[] = {
-        {"no product", [&] { wb_.setDropDownSelection(session_.productDropDownId, -1); }, kProductMessage},
-        {"blue cell", [&] { wb_.clearContent(1, 12, 3); }, kBlueCellsMessage},
-        {"period blank", [&] { entry_->fields().periodText = " "; }, kNoPeriodMessage},
-        {"typed year", [&] { entry_->fields().yearText = "09"; }, kBadYearMessage},
-        {"typed period", [&] { entry_->fields().periodText = "1-1"; }, kBadPeriodMessage},
+        {"no product", [&] { wb_.setDropDownSelection(session_.productDropDownId, -1); }, EntryTexts::productMissing()},
+        {"blue cell", [&] { wb_.clearContent(1, 12, 3); }, EntryTexts::blueCellsMissing()},
+        {"period blank", [&] { entry_->fields().periodText = " "; }, EntryTexts::noPeriod()},
+        {"typed year", [&] { entry_->fields().yearText = "09"; }, EntryTexts::badYear()},
+        {"typed period", [&] { entry_->fields().periodText = "1-1"; }, EntryTexts::badPeriod()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,7 +147,7 @@ TEST_F(SaveTest, PeriodStoredUnderAnotherVersionCannotBeSavedAgainUnderThisOne)
 {
     storePeriod("T100", "2009", "1", "2005", kBalance, {{5, 3, "1"}});
     entry_->save();
-    EXPECT_EQ(ui_.texts(), QStringList({kVersionChangeMessage}));
+    EXPECT_EQ(ui_.texts(), QStringList({EntryTexts::versionChangeRefused()}));
     EXPECT_EQ(count("SELECT count(*) FROM t_baobiao_content"), 1);
     EXPECT_EQ(cell(1, 9, 3), "0"); // the choice cells were already written
 }
@@ -167,7 +168,7 @@ TEST_F(EntryTest, LoadPreviousFillsEachSheetByItsMode)
     entry_->fields().yearText = "2010";
     entry_->fields().periodText = "1-3";
     entry_->loadPrevious();
-    EXPECT_EQ(ui_.texts(), QStringList({kCrossYearMessage, kPreviousLoadedMessage}));
+    EXPECT_EQ(ui_.texts(), QStringList({EntryTexts::crossYear(), EntryTexts::previousLoaded()}));
     EXPECT_EQ(cell(2, 5, 4), "x");   // template text kept; 3-4 maps C to D
     EXPECT_EQ(cell(2, 6, 4), "96");
     EXPECT_EQ(cell(2, 6, 3), "");    // unmapped column
@@ -179,7 +180,7 @@ TEST_F(EntryTest, LoadPreviousFillsEachSheetByItsMode)
     ui_.clearCalls();
     entry_->fields().periodText = "1-9";
     entry_->loadPrevious();
-    EXPECT_EQ(ui_.texts(), QStringList({kPreviousLoadedMessage}));
+    EXPECT_EQ(ui_.texts(), QStringList({EntryTexts::previousLoaded()}));
     EXPECT_EQ(cell(1, 4, 3), "44");  // row 4 in its own column
     EXPECT_EQ(cell(1, 11, 3), "");   // other rows are not copied
     EXPECT_EQ(wb_.dropDownSelection(session_.productDropDownId), 4);
@@ -193,7 +194,7 @@ TEST_F(EntryTest, LoadPreviousFillsEachSheetByItsMode)
     ui_.clearCalls();
     entry_->fields().yearText = "二〇一〇";
     entry_->loadPrevious();
-    EXPECT_EQ(ui_.texts(), QStringList({kBadYearMessage}));
+    EXPECT_EQ(ui_.texts(), QStringList({EntryTexts::badYear()}));
 }
 
 TEST_F(EntryTest, LoadPreviousSaysWhichPeriodsHoldNothingWhenNothingWasFound)
@@ -206,8 +207,8 @@ TEST_F(EntryTest, LoadPreviousSaysWhichPeriodsHoldNothingWhenNothingWasFound)
     // at 2009 "1-12", the income statement (mode 3) at 2009 "1-6".
     struct Case { const char* year; const char* period; QString message; };
     const Case cases[] = {
-        {"2010", "1-6", previousNothingStoredMessage("2010年1-3月、2009年1-12月、2009年1-6月")},
-        {"2010", "1-3", previousNothingStoredMessage("2009年1-12月、2009年1-3月")},
+        {"2010", "1-6", EntryTexts::previousNothingStored("2010年1-3月、2009年1-12月、2009年1-6月")},
+        {"2010", "1-3", EntryTexts::previousNothingStored("2009年1-12月、2009年1-3月")},
     };
     for (const Case& c : cases) {
         ui_.clearCalls();
@@ -215,14 +216,14 @@ TEST_F(EntryTest, LoadPreviousSaysWhichPeriodsHoldNothingWhenNothingWasFound)
         entry_->fields().periodText = c.period;
         entry_->loadPrevious();
         EXPECT_EQ(ui_.texts().last(), c.message) << c.period;
-        EXPECT_FALSE(ui_.texts().contains(kPreviousLoadedMessage)) << c.period;
+        EXPECT_FALSE(ui_.texts().contains(EntryTexts::previousLoaded())) << c.period;
     }
-    EXPECT_EQ(previousNothingStoredMessage("2009年1-12月"),
+    EXPECT_EQ(EntryTexts::previousNothingStored("2009年1-12月"),
               "2009年1-12月没有已保存的报表数据（本报表版本），没有加载任何上期数据。");
 
     // One sheet found: the usual message.
     storePeriod("T100", "2009", "4", "2007", kBalance, {{6, 3, "96"}});
     ui_.clearCalls();
     entry_->loadPrevious();
-    EXPECT_EQ(ui_.texts(), QStringList({kCrossYearMessage, kPreviousLoadedMessage}));
+    EXPECT_EQ(ui_.texts(), QStringList({EntryTexts::crossYear(), EntryTexts::previousLoaded()}));
 }

@@ -3,15 +3,16 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include "entry/EntryTexts.h"
 
 using namespace orlimet;
 
 TEST(OptionValidate, FirstMissingPieceWins)
 {
-    EXPECT_EQ(optionValidate("", "", "", ""), kNoTaxpayerMessage);
-    EXPECT_EQ(optionValidate("T1", "", "", ""), kNoVersionMessage);
-    EXPECT_EQ(optionValidate("T1", "2007年版", "  ", "1-3"), kNoPeriodMessage);
-    EXPECT_EQ(optionValidate("T1", "2007年版", "2009", " "), kNoPeriodMessage);
+    EXPECT_EQ(optionValidate("", "", "", ""), EntryTexts::noTaxpayer());
+    EXPECT_EQ(optionValidate("T1", "", "", ""), EntryTexts::noVersion());
+    EXPECT_EQ(optionValidate("T1", "2007年版", "  ", "1-3"), EntryTexts::noPeriod());
+    EXPECT_EQ(optionValidate("T1", "2007年版", "2009", " "), EntryTexts::noPeriod());
     EXPECT_EQ(optionValidate("T1", "2007年版", "2009", "1-3"), QString());
 }
 
@@ -38,25 +39,25 @@ TEST(BasicInfoChecks, OrderAndRequiredCellsPerIndustry)
 
     in.product = -1;
     in.status = -1;
-    EXPECT_EQ(basicInfoMessage(in), kProductMessage);
+    EXPECT_EQ(basicInfoMessage(in), EntryTexts::productMissing());
     in.product = 0;
-    EXPECT_EQ(basicInfoMessage(in), kStatusMessage);
+    EXPECT_EQ(basicInfoMessage(in), EntryTexts::statusMissing());
     in.status = 0;
     in.collector = -1;
-    EXPECT_EQ(basicInfoMessage(in), kCollectorMessage);
+    EXPECT_EQ(basicInfoMessage(in), EntryTexts::collectorMissing());
     in.collector = 0;
 
     cells[7] = " "; // a blank counts as filled
     EXPECT_EQ(basicInfoMessage(in), QString());
     cells.erase(7);
-    EXPECT_EQ(basicInfoMessage(in), kBlueCellsMessage);
+    EXPECT_EQ(basicInfoMessage(in), EntryTexts::blueCellsMissing());
 
     // Industry 3 needs no product and only C11..C13.
     BasicInfoInput other = filled("3", &cells);
     other.product = -1;
     EXPECT_EQ(basicInfoMessage(other), QString());
     cells.erase(12);
-    EXPECT_EQ(basicInfoMessage(other), kBlueCellsMessage);
+    EXPECT_EQ(basicInfoMessage(other), EntryTexts::blueCellsMissing());
 
     BasicInfoInput unknown = filled("9", &cells);
     unknown.product = -1;
@@ -67,7 +68,7 @@ TEST(TypedPeriod, OnlyYearsAndMonthRangesPass)
 {
     EXPECT_EQ(typedPeriodMessage("2009", "1-12"), QString());
     for (const char* year : {"09", "20x9", "02009", "0209", "２００９", "2009 "})
-        EXPECT_EQ(typedPeriodMessage(QString::fromUtf8(year), "1-3"), kBadYearMessage) << year;
+        EXPECT_EQ(typedPeriodMessage(QString::fromUtf8(year), "1-3"), EntryTexts::badYear()) << year;
     for (const char* period : {"1-1", "1", "4", "1-4", " 1-3", "第一季度"})
-        EXPECT_EQ(typedPeriodMessage("2009", QString::fromUtf8(period)), kBadPeriodMessage) << period;
+        EXPECT_EQ(typedPeriodMessage("2009", QString::fromUtf8(period)), EntryTexts::badPeriod()) << period;
 }

@@ -2,6 +2,7 @@
 #include "EntryFixture.h"
 
 #include "entry/SaveChecks.h"
+#include "entry/EntryTexts.h"
 
 using namespace orlimet;
 using namespace orlimet::testing;
@@ -20,7 +21,7 @@ TEST_F(EntryTest, UserWithoutTaxpayersGetsNothingLoadedAndCommandsSaySo)
     entry_->clear();
     entry_->loadPrevious();
     entry_->save();
-    EXPECT_EQ(ui_.texts(), QStringList({kNoTaxpayerMessage, kNoTaxpayerMessage, kNoTaxpayerMessage}));
+    EXPECT_EQ(ui_.texts(), QStringList({EntryTexts::noTaxpayer(), EntryTexts::noTaxpayer(), EntryTexts::noTaxpayer()}));
 }
 
 TEST_F(EntryTest, FirstTaxpayerWithoutStoredPeriodShowsBlankAssignedTemplate)
@@ -139,7 +140,7 @@ TEST_F(EntryTest, MissingTemplatesAndAssignments)
     EXPECT_EQ(entry_->fields().versionLabel, QString());
     EXPECT_EQ(wb_.sheetCount(), 0);
     entry_->save();
-    EXPECT_EQ(ui_.texts().last(), kNoVersionMessage);
+    EXPECT_EQ(ui_.texts().last(), EntryTexts::noVersion());
 
     exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', 'T100', 99)");
     entry_->chooseTaxpayer("T100");

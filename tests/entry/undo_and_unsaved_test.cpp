@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include "entry/EntryTexts.h"
 
 using namespace orlimet;
 using Answer = UiServices::Answer;
@@ -244,7 +245,7 @@ TEST_F(UndoAndUnsavedTest, LeavingUnsavedEditsAsksSaveDiscardOrCancel)
         {"quit", [](UndoAndUnsavedTest& t) { t.app().mainForm()->menuItem("退出系统")->trigger(); },
          [](UndoAndUnsavedTest& t) { return t.quits() > 0; }},
     };
-    const QString question = ReportEntryController::unsavedEditsQuestion();
+    const QString question = EntryTexts::unsavedEditsQuestion();
     for (const Trigger& trigger : triggers) {
         for (const Answer answer : {Answer::Cancel, Answer::No, Answer::Yes}) {
             SCOPED_TRACE(std::string(trigger.what) + " answer " + std::to_string(int(answer)));
@@ -290,7 +291,7 @@ TEST_F(UndoAndUnsavedTest, ASaveItsChecksRefuseKeepsTheUserWhereHeWas)
     type(5, 3, "1000"); // no basic information: the save says what is missing
     ui().answer(Answer::Yes);
     choose(child<QComboBox>(entry(), "CB_Season"), "1-6");
-    EXPECT_EQ(ui().texts(), QStringList({ReportEntryController::unsavedEditsQuestion(), "主营产品必须选择"}));
+    EXPECT_EQ(ui().texts(), QStringList({EntryTexts::unsavedEditsQuestion(), "主营产品必须选择"}));
     EXPECT_EQ(entry()->periodText(), "1-3");
     EXPECT_EQ(value(2, 5, 3), "1000");
     EXPECT_EQ(storedPeriods(), 0);

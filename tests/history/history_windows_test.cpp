@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include "entry/EntryTexts.h"
 
 using namespace orlimet;
 using Answer = UiServices::Answer;
@@ -194,7 +195,7 @@ TEST_F(HistoryWindowsTest, ViewingOverUnsavedEditsAsksFirst)
     clickItem(dates, 0);
     ui.answer(Answer::Cancel);
     child<QPushButton>(viewer, "view")->click();
-    EXPECT_EQ(ui.texts(), QStringList({ReportEntryController::unsavedEditsQuestion()}));
+    EXPECT_EQ(ui.texts(), QStringList({EntryTexts::unsavedEditsQuestion()}));
     EXPECT_EQ(value(2, 5, 3), "42");
     EXPECT_TRUE(viewer->isVisible());
     ui.answer(Answer::No); // 不保存

@@ -29,6 +29,7 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include "import/ImportTexts.h"
 
 using namespace orlimet;
 
@@ -100,7 +101,7 @@ TEST_F(ImportWindowTest, PreviewThenEnterWritesAndReports)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isActiveWindow());
-    EXPECT_EQ(ui.lastItemsOffered, QStringList({"现金流量表-2009年1季度", ImportController::skipItem()}));
+    EXPECT_EQ(ui.lastItemsOffered, QStringList({"现金流量表-2009年1季度", ImportTexts::skipItem()}));
 
     QTabWidget* tabs = w->tabs();
     ASSERT_EQ(tabs->count(), 5);

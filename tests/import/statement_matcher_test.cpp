@@ -24,6 +24,7 @@
 
 #include <map>
 #include <tuple>
+#include "import/ImportTexts.h"
 
 using namespace orlimet;
 
@@ -134,7 +135,7 @@ TEST_F(ImportPlanTest, LineNumberedXlsWithSideBySideBalanceSheet)
     ui.itemToChoose(0); // the cash-flow statement's tab has another name
     const ImportPlan p = plan("statement_lines.xls");
     ASSERT_EQ(p.sheets.size(), 5u);
-    EXPECT_EQ(ui.lastItemsOffered, QStringList({"现金流量表-2009年1季度", ImportController::skipItem()}));
+    EXPECT_EQ(ui.lastItemsOffered, QStringList({"现金流量表-2009年1季度", ImportTexts::skipItem()}));
     EXPECT_TRUE(p.sheets[0].fileSheet.isEmpty()); // basic information: no amounts to import
     EXPECT_EQ(p.sheets[0].notes, QStringList({"本表没有可导入的金额列，未导入"}));
 

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include "common/UiServices.h"
 
 using namespace orlimet;
 
@@ -58,7 +59,7 @@ TEST(About, NamesTheVersionAndTheFoldersInUse)
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 box->accept();
         });
-        QtUiServices().message(text, UiServices::programTitle(), UiServices::Icon::None);
+        QtUiServices().message(text, UiTexts::programTitle(), UiServices::Icon::None);
     }
     main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

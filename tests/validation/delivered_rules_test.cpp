@@ -10,6 +10,7 @@
 
 #include "workbook/Value.h"
 #include "workbook/xlsx/XlsxReader.h"
+#include "validation/ValidationTexts.h"
 
 using namespace orlimet;
 using namespace orlimet::testing;
@@ -74,7 +75,7 @@ TEST_P(DeliveredRulesTest, HonestStatementPassesAndEachPlantedFaultFailsExactlyI
 {
     storePeriods();
     EXPECT_TRUE(forced()) << forcedBox_.text().toStdString();
-    EXPECT_EQ(forcedBox_.text(), kAllPassedText);
+    EXPECT_EQ(forcedBox_.text(), ValidationTexts::allPassed());
     advisory();
     for (const QString& line : advisoryBox_.text().split("\r\n", Qt::SkipEmptyParts))
         EXPECT_TRUE(line.endsWith("<0")) << line.toStdString();

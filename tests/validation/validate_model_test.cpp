@@ -3,6 +3,7 @@
 
 #include "validation/StoredNumber.h"
 #include "workbook/TemplateControl.h"
+#include "validation/ValidationTexts.h"
 
 using namespace orlimet;
 using namespace orlimet::testing;
@@ -32,7 +33,7 @@ TEST_F(ValidationTest, ExampleRuleGivesExactlyTheLineAndStatementShown)
     EXPECT_EQ(forcedBox_.text(), line + "\r\n");
     text("UPDATE t_baobiao_value SET value = '40' WHERE bb_content_id = ? AND row_num = 30", {id});
     EXPECT_TRUE(forced());
-    EXPECT_EQ(forcedBox_.text(), kAllPassedText);
+    EXPECT_EQ(forcedBox_.text(), ValidationTexts::allPassed());
 }
 
 TEST_F(ValidationTest, QuotesInMessagesStayInsideTheStringLiteral)
@@ -154,7 +155,7 @@ TEST_F(ValidationTest, BlockHeaders)
         wb_.addSheet("基本信息表");
         setRules(5500, QString::fromUtf8(c.header), {failing});
         const bool passed = forced();
-        const QString expected = !c.box ? kAllPassedText
+        const QString expected = !c.box ? ValidationTexts::allPassed()
             : QLatin1String(c.box) == QLatin1String("line") ? line
             : QLatin1String(c.box) == QLatin1String("empty") ? QString()
                                                             : QString::fromUtf8(c.box);
@@ -232,7 +233,7 @@ TEST_F(ValidationTest, NonNumericValuesOfAnyUserFailBothPassesOneReportPerValue)
     const QString bobsId = store("2010", "2", kBi, {{5, 3, "abc"}, {6, 3, "2"}, {7, 4, "1,5"}}, "bob");
     store("2010", "3", kBi, {{5, 3, "other period"}});
     EXPECT_FALSE(forced());
-    EXPECT_EQ(forcedBox_.text(), kNonNumericMessage);
+    EXPECT_EQ(forcedBox_.text(), ValidationTexts::nonNumeric());
     ASSERT_EQ(rejected_.size(), 2u);
     EXPECT_EQ(rejected_[0].headerId, bobsId);
     EXPECT_EQ(rejected_[0].row, "5");

@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "validation/ValidationTexts.h"
 
 using namespace orlimet;
 
@@ -170,7 +171,7 @@ TEST_F(VerificationWindowTest, ButtonAndDoubleClickVerifyTheStoredPeriodInTheEnt
     choose(*w, 0);
     QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
     EXPECT_EQ(ui.texts(), (QStringList{kTemplate, "强制性验证通过！"}));
-    EXPECT_EQ(box(*w, "text_wrong_mes"), kAllPassedText);
+    EXPECT_EQ(box(*w, "text_wrong_mes"), ValidationTexts::allPassed());
     EXPECT_EQ(box(*w, "text_warning_mes"), "");
     // The line saying all passed is not in the red of what must be put right.
     auto* forced = child<QPlainTextEdit>(*w, "text_wrong_mes");
@@ -263,7 +264,7 @@ TEST_F(VerificationWindowTest, NonNumericValueShowsItsThreeBoxesInEachPass)
     choose(*w, 2);
     QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
     EXPECT_EQ(ui.texts(), (QStringList{kTemplate, id, "12", "3", "数据输入有误！请查看校验信息", id, "12", "3"}));
-    EXPECT_EQ(box(*w, "text_wrong_mes"), kNonNumericMessage);
+    EXPECT_EQ(box(*w, "text_wrong_mes"), ValidationTexts::nonNumeric());
     EXPECT_EQ(box(*w, "text_warning_mes"), "");
 }
 

@@ -14,6 +14,7 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+#include "validation/ValidationTexts.h"
 
 using namespace orlimet;
 
@@ -72,7 +73,7 @@ TEST_F(VerifyToolTest, PassingPeriodPrintsTheFourPartsAndExitsZero)
     const Run r = run(standard());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(r.out),
-              verificationReport(kAllPassedText, " 110 资产负债表中 12行D列的值：-0.5<0\r\n"));
+              verificationReport(ValidationTexts::allPassed(), " 110 资产负债表中 12行D列的值：-0.5<0\r\n"));
     EXPECT_TRUE(r.out.startsWith("\xe5\xbc\xba\xe5\x88\xb6\xe6\x80\xa7")); // 强制性 in UTF-8
     EXPECT_TRUE(r.err.isEmpty());
 }
@@ -82,7 +83,7 @@ TEST_F(VerifyToolTest, RejectedValuesGoToStandardErrorOnceAndTheExitIsOne)
     const QString id = store("经营信息表", 5, 3, "一百");
     const Run r = run(standard());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(QString::fromUtf8(r.out), verificationReport(kNonNumericMessage, ""));
+    EXPECT_EQ(QString::fromUtf8(r.out), verificationReport(ValidationTexts::nonNumeric(), ""));
     EXPECT_EQ(QString::fromUtf8(r.err), "数据不合法：表头" + id + " 第5行 第3列\n");
 }
 

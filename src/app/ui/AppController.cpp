@@ -110,7 +110,7 @@ void AppController::taxpayerSaved()
 
 void AppController::switchUser()
 {
-    if (ui_.question(QStringLiteral("你确定要退出,更换其他账号登陆吗?"), UiServices::programTitle(),
+    if (ui_.question(QStringLiteral("你确定要退出,更换其他账号登陆吗?"), UiTexts::programTitle(),
                      UiServices::Buttons::OkCancel)
         != UiServices::Answer::Ok)
         return;

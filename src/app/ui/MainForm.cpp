@@ -123,7 +123,7 @@ void MainForm::runItem(const QString& statusText, MenuAction Hooks::*hook, const
     else if (builtIn)
         builtIn();
     else
-        ui().information(UiServices::notProvidedText());
+        ui().information(UiTexts::notProvided());
 }
 
 void MainForm::versionSetting()

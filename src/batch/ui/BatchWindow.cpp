@@ -45,7 +45,7 @@ BatchWindow::BatchWindow(Session& session, UiServices& ui, QWidget* parent)
       controller_(session, ui)
 {
     setObjectName(QStringLiteral("Form_Batch"));
-    setWindowTitle(BatchController::windowTitle());
+    setWindowTitle(BatchTexts::windowTitle());
     build();
     resize(940, 640);
 }

@@ -4,7 +4,7 @@
 #include "common/ui/FormWindow.h"
 #include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
-#include "print/PrintCaptions.h"
+#include "print/PrintTexts.h"
 #include "workbook/NumberExpected.h"
 #include "workbook/grid/F1Book.h"
 #include "workbook/grid/GridView.h"
@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "entry/EntryTexts.h"
 
 namespace orlimet {
 
@@ -66,7 +67,7 @@ ReportEntryWindow::ReportEntryWindow(Session& session, UiServices& ui, ReportEnt
     controller_.fieldsChanged = [this] { pushFields(); };
     controller_.unsavedEditsChanged = [this](bool unsaved) {
         if (unsavedText)
-            unsavedText(unsaved ? unsavedMarkText() : QString());
+            unsavedText(unsaved ? EntryTexts::unsavedMark() : QString());
     };
 }
 
@@ -123,8 +124,8 @@ void ReportEntryWindow::build()
     auto* verify = button(QStringLiteral("cmd_yanzheng"), QStringLiteral("验证"), this);
     auto* saveAs = button(QStringLiteral("save_as"), QStringLiteral("另存为"), this);
     auto* exportExcel = button(QStringLiteral("cmd_export"), QStringLiteral("导出"), this);
-    auto* print = button(QStringLiteral("cmd_print"), PrintCaptions::print(), this);
-    auto* exportPdf = button(QStringLiteral("cmd_pdf"), PrintCaptions::pdf(), this);
+    auto* print = button(QStringLiteral("cmd_print"), PrintTexts::print(), this);
+    auto* exportPdf = button(QStringLiteral("cmd_pdf"), PrintTexts::pdf(), this);
     auto* batch = button(QStringLiteral("Cmd_Batch"), QStringLiteral("批量校验与导出"), this);
     auto* analysis = button(QStringLiteral("cmd_analysis"), QStringLiteral("财务分析"), this);
     // The period frame and the buttons continue on the next line when the window is
@@ -199,7 +200,7 @@ void ReportEntryWindow::build()
     grid_->addContextAction(pasteAction);
     connect(grid_, &F1Book::EditRefused, this, [this] {
         if (statusText)
-            statusText(protectedCellText());
+            statusText(EntryTexts::protectedCell());
     });
     connect(grid_, &F1Book::MouseAction, this, [this] {
         showSelectionSum();
@@ -232,7 +233,7 @@ void ReportEntryWindow::selectionMoved()
     if (cur.isValid() && isTextWhereNumberExpected(wb, wb.activeSheet(), cur.row() + 1, cur.column() + 1)) {
         sumShown_ = false;
         if (statusText)
-            statusText(numberExpectedText());
+            statusText(EntryTexts::numberExpected());
     } else if (sumShown_) {
         showSelectionSum();
     }
@@ -249,7 +250,7 @@ void ReportEntryWindow::cellsChanged(int top, int left, int bottom, int right)
                 if (isTextWhereNumberExpected(wb, sheet, r, c)) {
                     sumShown_ = false;
                     if (statusText)
-                        statusText(numberExpectedText());
+                        statusText(EntryTexts::numberExpected());
                     return;
                 }
     if (!sumShown_)
@@ -409,7 +410,7 @@ void ReportEntryWindow::openWindow(const QString& buttonObjectName, const Report
         open.clear();
     }
     if (!opener) {
-        ui_.information(UiServices::notProvidedText());
+        ui_.information(UiTexts::notProvided());
         return;
     }
     if (QWidget* w = opener(*this)) {
@@ -423,7 +424,7 @@ void ReportEntryWindow::runCommand(const ReportEntryOpeners::Command& command)
     if (command)
         command(*this);
     else
-        ui_.information(UiServices::notProvidedText());
+        ui_.information(UiTexts::notProvided());
 }
 
 void ReportEntryWindow::showStatusText(const QString& text)

@@ -45,11 +45,6 @@ public:
     std::function<void(const QString&)> statusText;
     // Where "未保存" shows while the grid holds unsaved edits (empty text otherwise).
     std::function<void(const QString&)> unsavedText;
-    static QString unsavedMarkText() { return QStringLiteral("未保存"); }
-    // The status text when typing into a locked cell is refused.
-    static QString protectedCellText() { return QStringLiteral("该单元格受保护，不能修改"); }
-    // The status text when the cursor enters, or typing leaves, text in an amount cell.
-    static QString numberExpectedText() { return QStringLiteral("该单元格应填数值"); }
 
     // ReportEntryContext
     QString taxpayerCode() const override;

@@ -3,11 +3,12 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include "export/ExportTexts.h"
 
 namespace orlimet {
 
 ExcelExportWindow::ExcelExportWindow(Session& session, UiServices& ui, ReportEntryContext& entry, QWidget* parent)
-    : FolderChoiceWindow(QStringLiteral("Form_Excel"), ExcelExportController::caption(),
+    : FolderChoiceWindow(QStringLiteral("Form_Excel"), ExportTexts::exportCaption(),
                          QStringLiteral("导  出  至："), QStringLiteral("导出"), parent),
       controller_(session, ui, entry)
 {

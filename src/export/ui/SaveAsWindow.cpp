@@ -3,11 +3,12 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include "export/ExportTexts.h"
 
 namespace orlimet {
 
 SaveAsWindow::SaveAsWindow(Session& session, UiServices& ui, ReportEntryContext& entry, QWidget* parent)
-    : FolderChoiceWindow(QStringLiteral("save_as_form"), SaveAsController::caption(),
+    : FolderChoiceWindow(QStringLiteral("save_as_form"), ExportTexts::saveAsCaption(),
                          QStringLiteral("另  存  为："), QStringLiteral("保存"), parent),
       controller_(session, ui, entry)
 {

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include "import/ImportTexts.h"
 
 namespace orlimet {
 
@@ -62,25 +63,25 @@ QTreeWidget* sheetList(const SheetImportPlan& s, QWidget* parent)
     tree->setAlternatingRowColors(true);
 
     if (!s.notes.isEmpty()) {
-        QTreeWidgetItem* g = group(tree, ImportPreviewWindow::notesGroup(), int(s.notes.size()));
+        QTreeWidgetItem* g = group(tree, ImportTexts::notesGroup(), int(s.notes.size()));
         for (const QString& n : s.notes) {
             auto* item = new QTreeWidgetItem(g, {n});
             item->setFirstColumnSpanned(true);
         }
     }
     if (!s.fileSheet.isEmpty()) {
-        QTreeWidgetItem* g = group(tree, ImportPreviewWindow::matchedGroup(), int(s.matched.size()));
+        QTreeWidgetItem* g = group(tree, ImportTexts::matchedGroup(), int(s.matched.size()));
         for (const MatchedLine& m : s.matched)
             for (const ImportCell& c : m.cells) {
                 auto* item = new QTreeWidgetItem(g, {m.lineNumber, m.label, c.heading, amountText(c.value),
                                                      cellName(m.fileRow, c.fileColumn)});
                 item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
             }
-        g = group(tree, ImportPreviewWindow::emptyGroup(), int(s.leftEmpty.size()));
+        g = group(tree, ImportTexts::emptyGroup(), int(s.leftEmpty.size()));
         for (const EmptyLine& e : s.leftEmpty)
             new QTreeWidgetItem(g, {e.lineNumber, e.label, QString(), e.reason, QString()});
         if (!s.differences.empty()) {
-            g = group(tree, ImportPreviewWindow::differenceGroup(), int(s.differences.size()));
+            g = group(tree, ImportTexts::differenceGroup(), int(s.differences.size()));
             for (const TotalDifference& d : s.differences) {
                 auto* item = new QTreeWidgetItem(g, {d.lineNumber, d.label, d.heading, differenceText(d),
                                                      cellName(d.fileRow, d.fileColumn)});
@@ -93,7 +94,7 @@ QTreeWidget* sheetList(const SheetImportPlan& s, QWidget* parent)
                 item->setExpanded(true);
             }
         }
-        g = group(tree, ImportPreviewWindow::unusedGroup(), int(s.unused.size()));
+        g = group(tree, ImportTexts::unusedGroup(), int(s.unused.size()));
         for (const UnusedRow& u : s.unused) {
             QStringList amounts;
             for (const RowAmount& a : u.amounts)
@@ -104,7 +105,7 @@ QTreeWidget* sheetList(const SheetImportPlan& s, QWidget* parent)
                 item->setToolTip(3, item->text(3));
             }
         }
-        g = group(tree, ImportPreviewWindow::unreadGroup(), int(s.unread.size()));
+        g = group(tree, ImportTexts::unreadGroup(), int(s.unread.size()));
         for (const UnreadValue& u : s.unread)
             new QTreeWidgetItem(g, {u.lineNumber, u.label, u.heading, u.text, cellName(u.fileRow, u.fileColumn)});
     }
@@ -136,7 +137,7 @@ ImportPreviewWindow::ImportPreviewWindow(ImportPlan plan, QWidget* parent)
     if (const int differences = plan_.differenceCount())
         summary << QStringLiteral("注意：导入后有 %1 个合计与文件中的合计不符，见各表的“%2”。")
                        .arg(differences)
-                       .arg(differenceGroup());
+                       .arg(ImportTexts::differenceGroup());
     summary << plan_.notes;
     auto* heading = new QLabel(summary.join(QLatin1Char('\n')), this);
     heading->setObjectName(QStringLiteral("Label_Summary"));

@@ -24,13 +24,6 @@ public:
     std::function<int(const ImportPlan&)> apply;
     std::function<void(const QString&)> statusText;
 
-    // Group captions of a tab's list, as shown (the count follows in parentheses).
-    static QString matchedGroup() { return QStringLiteral("已匹配的行"); }
-    static QString emptyGroup() { return QStringLiteral("模板中未填的行"); }
-    static QString unusedGroup() { return QStringLiteral("文件中未使用的行"); }
-    static QString unreadGroup() { return QStringLiteral("未能读取的数值"); }
-    static QString notesGroup() { return QStringLiteral("说明"); }
-    static QString differenceGroup() { return QStringLiteral("与文件合计不符"); }
 
 protected:
     void showEvent(QShowEvent* event) override;

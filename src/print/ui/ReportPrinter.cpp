@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QBuffer>
 #include <QStandardPaths>
+#include "print/PrintTexts.h"
 
 namespace orlimet {
 
@@ -133,7 +134,7 @@ QString ReportPrinter::paintReport(QPagedPaintDevice& device, const Workbook& wb
         if (wb.isValidSheet(sheet))
             layouts.push_back(layoutSheetForPrint(wb, sheet, paper));
     if (layouts.empty())
-        return nothingToPrintText();
+        return PrintTexts::nothingToPrint();
 
     const QString family = fontFamily();
     const QPageRanges ranges = device.pageRanges();
@@ -211,10 +212,10 @@ bool ReportPrinter::chooseSheets(const QString& caption, std::vector<int>* sheet
 {
     Workbook& wb = entry_.workbook();
     if (wb.sheetCount() == 0) {
-        ui_.information(nothingToPrintText(), caption);
+        ui_.information(PrintTexts::nothingToPrint(), caption);
         return false;
     }
-    const int choice = ui_.chooseItem(caption, scopeLabel(), scopeItems());
+    const int choice = ui_.chooseItem(caption, PrintTexts::scopeLabel(), scopeItems());
     if (choice < 0)
         return false;
     sheets->clear();
@@ -230,18 +231,18 @@ bool ReportPrinter::chooseSheets(const QString& caption, std::vector<int>* sheet
 bool ReportPrinter::print()
 {
     std::vector<int> sheets;
-    if (!chooseSheets(printCaption(), &sheets))
+    if (!chooseSheets(PrintTexts::print(), &sheets))
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QFileInfo(suggestedPdfName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText()))
                            .completeBaseName());
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(kMarginsMm, QPageLayout::Millimeter);
-    if (!ui_.setUpPrinter(printer, printCaption()))
+    if (!ui_.setUpPrinter(printer, PrintTexts::print()))
         return false;
     const QString error = paintReport(printer, entry_.workbook(), sheets, header());
     if (!error.isEmpty()) {
-        ui_.critical(QStringLiteral("打印失败：%1").arg(error), printCaption());
+        ui_.critical(QStringLiteral("打印失败：%1").arg(error), PrintTexts::print());
         return false;
     }
     return true;
@@ -250,7 +251,7 @@ bool ReportPrinter::print()
 QString ReportPrinter::exportPdf()
 {
     std::vector<int> sheets;
-    if (!chooseSheets(pdfCaption(), &sheets))
+    if (!chooseSheets(PrintTexts::pdf(), &sheets))
         return QString();
     // The last folder written to, else the documents folder, else home: one that exists.
     QString folder = lastPdfFolder();
@@ -260,7 +261,7 @@ QString ReportPrinter::exportPdf()
         folder = QDir::homePath();
     const QString suggested =
         QDir(folder).filePath(suggestedPdfName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText()));
-    QString path = ui_.saveFile(pdfCaption(), QDir::toNativeSeparators(suggested), pdfFilter());
+    QString path = ui_.saveFile(PrintTexts::pdf(), QDir::toNativeSeparators(suggested), PrintTexts::pdfFilter());
     if (path.isEmpty())
         return QString();
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
@@ -268,11 +269,11 @@ QString ReportPrinter::exportPdf()
     const QString error = writePdf(entry_.workbook(), sheets, header(), path);
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (!error.isEmpty()) {
-        ui_.critical(QStringLiteral("无法导出PDF文件“%1”：%2").arg(shown, error), pdfCaption());
+        ui_.critical(QStringLiteral("无法导出PDF文件“%1”：%2").arg(shown, error), PrintTexts::pdf());
         return QString();
     }
     lastPdfFolder() = QFileInfo(path).absolutePath();
-    ui_.information(QStringLiteral("PDF文件已导出：%1").arg(shown), pdfCaption());
+    ui_.information(QStringLiteral("PDF文件已导出：%1").arg(shown), PrintTexts::pdf());
     return path;
 }
 

@@ -3,7 +3,7 @@
 // whole report set, laid out as its template designs it, through the print dialog or
 // into a PDF file. Each sheet starts on a new page in its template's orientation, under
 // a header naming the taxpayer and the period, with its pages numbered.
-#include "print/PrintCaptions.h"
+#include "print/PrintTexts.h"
 #include "print/PrintHeader.h"
 
 #include <QString>
@@ -21,12 +21,7 @@ class Workbook;
 
 class ReportPrinter {
 public:
-    static QString printCaption() { return PrintCaptions::print(); }
-    static QString pdfCaption() { return PrintCaptions::pdf(); }
-    static QString scopeLabel() { return QStringLiteral("请选择要输出的报表："); }
     static QStringList scopeItems() { return {QStringLiteral("当前报表"), QStringLiteral("全部报表")}; }
-    static QString nothingToPrintText() { return QStringLiteral("没有可以打印的报表"); }
-    static QString pdfFilter() { return QStringLiteral("PDF 文件 (*.pdf)"); }
 
     ReportPrinter(UiServices& ui, ReportEntryContext& entry);
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include "validation/ValidationTexts.h"
 
 namespace orlimet {
 
@@ -105,7 +106,7 @@ void VerificationWindow::build()
         box->viewport()->installEventFilter(this);
     // Red is for what must be put right; the line saying all passed is no error.
     connect(forcedText_.edit, &QPlainTextEdit::textChanged, this, [this] {
-        const bool passed = forcedText_.edit->toPlainText().trimmed() == ValidateModel::allPassedText();
+        const bool passed = forcedText_.edit->toPlainText().trimmed() == ValidationTexts::allPassed();
         forcedText_.edit->setStyleSheet(
             QStringLiteral("QPlainTextEdit { color: %1; }").arg(passed ? QStringLiteral("#006400") : QStringLiteral("red")));
     });

@@ -1,0 +1,18 @@
+#pragma once
+// What the export and save-as windows tell the user, one function each.
+#include <QString>
+
+namespace orlimet::ExportTexts {
+
+inline QString exportCaption() { return QStringLiteral("导出Excle"); }
+inline QString saveAsCaption() { return QStringLiteral("另存为EXCEL"); }
+inline QString noFolder() { return QStringLiteral("请选择导出路径！"); }
+inline QString notSaved() { return QStringLiteral("请保存后在导出"); }
+inline QString unsavedEdits() { return QStringLiteral("报表有未保存的修改，请先保存后再导出"); }
+inline QString forcedFailed() { return QStringLiteral("该表格数据验证没通过"); }
+// The archive's path follows on the next line.
+inline QString exported() { return QStringLiteral("导出成功！"); }
+inline QString dropDownsMissing() { return QStringLiteral("经营状况或者征收机构没有填写"); }
+inline QString savedAs() { return QStringLiteral("另存成功"); }
+
+} // namespace orlimet::ExportTexts
