@@ -1,6 +1,6 @@
 #include "app/AccountFlows.h"
 
-#include "common/DataErrors.h"
+#include "data/DataErrors.h"
 #include "common/UiServices.h"
 #include "data/Session.h"
 #include "data/UserAccounts.h"

@@ -2,7 +2,7 @@
 
 #include "BatchReport.h"
 
-#include "common/DataErrors.h"
+#include "data/DataErrors.h"
 #include "common/UiServices.h"
 #include "data/Lookups.h"
 #include "data/ReportPeriod.h"

@@ -2,7 +2,7 @@
 
 #include "data/StoredReports.h"
 
-#include "common/DataErrors.h"
+#include "data/DataErrors.h"
 #include "common/UiServices.h"
 #include "data/Lookups.h"
 #include "data/Session.h"

@@ -7,7 +7,7 @@
 #include "analysis/AnalysisWorkbook.h"
 
 #include "common/ui/WindowFront.h"
-#include "common/DataErrors.h"
+#include "data/DataErrors.h"
 #include "common/UiServices.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"

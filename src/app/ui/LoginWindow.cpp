@@ -2,7 +2,7 @@
 
 #include "app/AccountFlows.h"
 #include "AppController.h"
-#include "common/DataErrors.h"
+#include "data/DataErrors.h"
 #include "data/DataFileProblems.h"
 #include "data/Database.h"
 #include "data/Session.h"

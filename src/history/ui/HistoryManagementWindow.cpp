@@ -3,7 +3,7 @@
 #include "data/Session.h"
 #include "common/ui/WindowFront.h"
 
-#include "common/DataErrors.h"
+#include "data/DataErrors.h"
 #include "data/BlankText.h"
 #include "entry/ReportEntryController.h"
 

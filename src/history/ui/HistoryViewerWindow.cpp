@@ -1,7 +1,7 @@
 #include "HistoryViewerWindow.h"
 #include "common/ui/WindowFront.h"
 
-#include "common/DataErrors.h"
+#include "data/DataErrors.h"
 #include "data/Lookups.h"
 #include "entry/ReportEntryContext.h"
 

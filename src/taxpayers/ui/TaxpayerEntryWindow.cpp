@@ -2,7 +2,7 @@
 
 #include "taxpayers/Industry.h"
 #include "taxpayers/TaxpayerEntryLogic.h"
-#include "common/DataErrors.h"
+#include "data/DataErrors.h"
 #include "data/Session.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "taxpayers/TaxpayerEntryLogic.h"
 #include "taxpayers/VersionChoice.h"
 
-#include "common/DataErrors.h"
+#include "data/DataErrors.h"
 #include "common/ui/FormWindow.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"

@@ -1,6 +1,6 @@
 #include "DataErrors.h"
 
-#include "data/Database.h"
+#include "Database.h"
 #include "common/UiServices.h"
 
 namespace orlimet {

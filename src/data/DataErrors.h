@@ -1,7 +1,7 @@
 #pragma once
 // A failing open or statement ends the command in progress: the user sees the
 // engine's own description and nothing further happens.
-#include "UiServices.h"
+#include "common/UiServices.h"
 
 #include <functional>
 
