@@ -68,6 +68,15 @@ function(_orlimet_precompile target in_tests)
   if(in_tests)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
   endif()
+  # The moc collection file of a target outside src/ is empty (no test or tool declares a
+  # Q_OBJECT class), yet with the header it costs GCC the header's loading time.
+  get_target_property(_dir ${target} SOURCE_DIR)
+  get_target_property(_bin ${target} BINARY_DIR)
+  string(FIND "${_dir}/" "${PROJECT_SOURCE_DIR}/src/" _in_src)
+  if(NOT _in_src EQUAL 0)
+    set_source_files_properties("${_bin}/${target}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # One precompiled header per header and flag set instead of one per target: each costs
@@ -84,6 +93,8 @@ function(orlimet_precompile_shared)
     set(_source "${CMAKE_BINARY_DIR}/pch/${_provider}.cpp")
     file(CONFIGURE OUTPUT "${_source}" CONTENT "// The target that builds a shared precompiled header.\n")
     add_library(${_provider} STATIC "${_source}")
+    # Nothing to moc here, and an empty moc file would be one more compile of the header.
+    set_target_properties(${_provider} PROPERTIES AUTOMOC OFF)
     if(_header MATCHES "widgets")
       target_link_libraries(${_provider} PRIVATE Qt6::Widgets)
     else()
