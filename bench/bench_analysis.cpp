@@ -2,9 +2,10 @@
 // computed, and its window shown, in a data file of 20 million stored cells
 // (200 taxpayers x 40 periods x 5 sheets x 500 cells + the bench taxpayer), built once
 // in one transaction and kept under the build folder. Target: under 200 ms each.
+#include "ScriptedUiServices.h"
+
 #include "analysis/TaxpayerAnalysis.h"
 #include "analysis/ui/AnalysisWindow.h"
-#include "common/UiServices.h"
 #include "data/DataFileBuilder.h"
 #include "data/Session.h"
 #include "data/Settings.h"
@@ -24,20 +25,6 @@ using namespace orlimet;
 namespace {
 
 const QString kDir = QStringLiteral(ORLIMET_BENCH_DATA_DIR "/analysis-large");
-
-class SilentUi : public UiServices {
-public:
-    void message(const QString&, const QString&, Icon) override {}
-    Answer question(const QString&, const QString&, Buttons, Icon) override { return Answer::Ok; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString pickFolder(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
-    bool setUpPrinter(QPrinter&, const QString&) override { return false; }
-    QString clipboardText() override { return {}; }
-    void setClipboardText(const QString&) override {}
-    void showHelp(const QString&) override {}
-};
 
 void mustExec(sqlite3* db, const char* sql)
 {
@@ -150,7 +137,8 @@ BENCHMARK(BM_AnalyzeFortyPeriods)->Unit(benchmark::kMillisecond)->MeasureProcess
 void BM_ShowWindowFortyPeriods(benchmark::State& state)
 {
     Session& s = session();
-    SilentUi ui;
+    ScriptedUiServices ui;
+    ui.unattended = true;
     for (auto _ : state) {
         AnalysisWindow w(s, ui);
         w.showTaxpayer(QStringLiteral("BENCH"));

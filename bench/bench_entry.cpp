@@ -4,7 +4,8 @@
 // Targets: save < 30 ms, restore < 60 ms, verifying the stored period (both passes with
 // the built-in checks) < 20 ms, the large file within 1.5x of the small one; the record
 // of unsaved edits (written after a pause in typing) < 5 ms.
-#include "common/UiServices.h"
+#include "ScriptedUiServices.h"
+
 #include "data/DataFileBuilder.h"
 #include "data/Session.h"
 #include "data/Settings.h"
@@ -32,21 +33,6 @@ namespace {
 const QString kUser = QStringLiteral("bench");
 const QString kTemplate = QStringLiteral("report2007_1.xlsx");
 const QString kLargeDir = QStringLiteral("/tmp/orlimet-bench-entry-large");
-
-class SilentUi : public UiServices {
-public:
-    void message(const QString& text, const QString&, Icon) override { last = text; }
-    Answer question(const QString&, const QString&, Buttons, Icon) override { return Answer::Ok; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString pickFolder(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
-    bool setUpPrinter(QPrinter&, const QString&) override { return false; }
-    QString clipboardText() override { return {}; }
-    void setClipboardText(const QString&) override {}
-    void showHelp(const QString&) override {}
-    QString last;
-};
 
 QStringList scripts()
 {
@@ -134,6 +120,7 @@ bool buildLargeDataFile(const QString& path)
 struct Fixture {
     explicit Fixture(bool large)
     {
+        ui.unattended = true;
         if (large) {
             dir = kLargeDir;
             QDir().mkpath(dir);
@@ -169,8 +156,8 @@ struct Fixture {
         entry->fields().periodText = QStringLiteral("1-12");
         fillEveryInputCell();
         entry->save();
-        if (ui.last != QStringLiteral("保存成功！")) {
-            std::fprintf(stderr, "setup save: %s\n", qPrintable(ui.last));
+        if (ui.lastMessage() != QStringLiteral("保存成功！")) {
+            std::fprintf(stderr, "setup save: %s\n", qPrintable(ui.lastMessage()));
             std::abort();
         }
     }
@@ -192,7 +179,7 @@ struct Fixture {
     std::unique_ptr<QTemporaryDir> temp;
     QString dir;
     std::unique_ptr<Session> session;
-    SilentUi ui;
+    ScriptedUiServices ui;
     Workbook workbook;
     std::unique_ptr<ReportEntryController> entry;
 };
@@ -212,7 +199,7 @@ void BM_SaveReportSet(benchmark::State& state)
     for (auto _ : state)
         f.entry->save();
     state.SetLabel(state.range(0) ? "20M stored cells" : "one taxpayer");
-    if (f.ui.last != QStringLiteral("保存成功！"))
+    if (f.ui.lastMessage() != QStringLiteral("保存成功！"))
         state.SkipWithError("save failed");
 }
 

@@ -4,7 +4,8 @@
 //  - full .xls / .xlsx: the delivered 2007 template with every input cell filled
 //    (every line of every sheet matched and written);
 //  - fixture_xls / fixture_xlsx: the test statements laid out unlike the template.
-#include "common/UiServices.h"
+#include "ScriptedUiServices.h"
+
 #include "data/DataFileBuilder.h"
 #include "data/Session.h"
 #include "data/Settings.h"
@@ -29,23 +30,12 @@ using namespace orlimet;
 
 namespace {
 
-class FirstChoiceUi : public UiServices {
-public:
-    void message(const QString&, const QString&, Icon) override {}
-    Answer question(const QString&, const QString&, Buttons, Icon) override { return Answer::Ok; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString pickFolder(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    int chooseItem(const QString&, const QString&, const QStringList&) override { return 0; }
-    bool setUpPrinter(QPrinter&, const QString&) override { return false; }
-    QString clipboardText() override { return {}; }
-    void setClipboardText(const QString&) override {}
-    void showHelp(const QString&) override {}
-};
-
 struct Fixture {
     Fixture()
     {
+        // Every choice takes the first item offered.
+        ui.unattended = true;
+        ui.standingItem = 0;
         QString error;
         const QDir make(QStringLiteral(ORLIMET_SOURCE_DIR "/tools/make-datafile"));
         if (!createDataFile(QDir(dir.path()).filePath(QStringLiteral("financialForm.mdb")),
@@ -59,7 +49,7 @@ struct Fixture {
     }
     QTemporaryDir dir;
     std::unique_ptr<Session> session;
-    FirstChoiceUi ui;
+    ScriptedUiServices ui;
     Workbook workbook;
     std::unique_ptr<ReportEntryController> entry;
 };

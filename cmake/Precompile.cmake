@@ -29,16 +29,17 @@ function(_orlimet_precompile target in_tests)
     return()
   endif()
   # A precompiled header costs about as much as a few files parsing the headers
-  # themselves: a target of one or two files (a tool, a benchmark, a fuzz target) builds
-  # faster without one.
+  # themselves: a target of one or two files (a tool, a benchmark, a fuzz target) never
+  # has one built for it alone, but reuses one that bigger targets build anyway.
   get_target_property(_sources ${target} SOURCES)
   list(FILTER _sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH _sources _source_count)
+  set(_users_property ORLIMET_PCH_USERS)
   if(_source_count LESS 3)
-    if(in_tests)
-      target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
-    endif()
-    return()
+    set(_users_property ORLIMET_PCH_GUESTS)
+  endif()
+  if(in_tests)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
   endif()
   _orlimet_links_one_of(${target} _widgets
     Qt6::Widgets orlimet_windows orlimet_grid orlimet_test_support orlimet_test_main)
@@ -62,11 +63,24 @@ function(_orlimet_precompile target in_tests)
   # Targets that would build the same header with the same flags share one: recorded
   # here, wired up by orlimet_precompile_shared() once every target is known.
   set(_key "${_header}_${in_tests}")
+  set_property(GLOBAL APPEND PROPERTY "${_users_property}_${_key}" ${target})
+  if(_users_property STREQUAL "ORLIMET_PCH_GUESTS")
+    return()
+  endif()
   set_property(GLOBAL APPEND PROPERTY ORLIMET_PCH_KEYS "${_key}")
-  set_property(GLOBAL APPEND PROPERTY "ORLIMET_PCH_USERS_${_key}" ${target})
   set_property(GLOBAL PROPERTY "ORLIMET_PCH_HEADER_${_key}" "${_header}")
-  if(in_tests)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
+endfunction()
+
+# The moc collection file of a target outside src/ is empty (no test, tool, benchmark or
+# fuzz target declares a Q_OBJECT class), yet with the header it costs GCC the header's
+# loading time.
+function(_orlimet_moc_file_without_header target)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  get_target_property(_bin ${target} BINARY_DIR)
+  string(FIND "${_dir}/" "${PROJECT_SOURCE_DIR}/src/" _in_src)
+  if(NOT _in_src EQUAL 0)
+    set_source_files_properties("${_bin}/${target}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${target}
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
@@ -84,6 +98,8 @@ function(orlimet_precompile_shared)
     set(_source "${CMAKE_BINARY_DIR}/pch/${_provider}.cpp")
     file(CONFIGURE OUTPUT "${_source}" CONTENT "// The target that builds a shared precompiled header.\n")
     add_library(${_provider} STATIC "${_source}")
+    # Nothing to moc here, and an empty moc file would be one more compile of the header.
+    set_target_properties(${_provider} PROPERTIES AUTOMOC OFF)
     if(_header MATCHES "widgets")
       target_link_libraries(${_provider} PRIVATE Qt6::Widgets)
     else()
@@ -98,8 +114,10 @@ function(orlimet_precompile_shared)
       target_compile_options(${_provider} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0 -g1>)
     endif()
     target_precompile_headers(${_provider} PRIVATE "${ORLIMET_PCH_DIR}/${_header}")
-    foreach(_t IN LISTS _users)
+    get_property(_guests GLOBAL PROPERTY "ORLIMET_PCH_GUESTS_${_key}")
+    foreach(_t IN LISTS _users _guests)
       target_precompile_headers(${_t} REUSE_FROM ${_provider})
+      _orlimet_moc_file_without_header(${_t})
     endforeach()
   endforeach()
 endfunction()

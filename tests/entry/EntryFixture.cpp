@@ -1,5 +1,7 @@
 #include "EntryFixture.h"
 
+#include "StoredPeriod.h"
+
 #include "workbook/CellTransfer.h"
 #include "workbook/Value.h"
 
@@ -83,13 +85,7 @@ void EntryTest::addTaxpayer(const QString& code, const QString& name, const QStr
 void EntryTest::storePeriod(const QString& code, const QString& year, const QString& season,
                             const QString& version, const QString& sheet, const std::vector<CellEntry>& cells)
 {
-    exec("INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, version, date_year, date_season, "
-         "create_time) VALUES (?, ?, ?, ?, ?, ?, 't')",
-         {session_.currentUser, code, sheet, version, year, season});
-    const QString id = text("SELECT max(id) FROM t_baobiao_content");
-    for (const CellEntry& c : cells)
-        exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, ?, ?, ?)",
-             {id, c.row, c.column, c.value});
+    storeSheet(session_, {session_.currentUser, code, version, year, season}, sheet, cells);
 }
 
 void EntryTest::fillBasicInfo()

@@ -10,7 +10,6 @@
 #include "app/ui/LoginWindow.h"
 #include "app/ui/MainForm.h"
 #include "data/Session.h"
-#include "data/UserAccounts.h"
 #include "app/ui/InstalledWindows.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
@@ -47,10 +46,8 @@ protected:
         setWindowTestToday(session);
         installReportEntry(app);
         installVersionWindow(app);
-        UserAccounts::add(session, "alice", "secret", "1");
-        exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES ('110105123456789', '北方钢铁有限公司', 'alice', '1')");
+        ASSERT_TRUE(addAliceWithTaxpayer(session));
         exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES ('110105987654321', '南城商店', 'alice', '3')");
-        exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', '110105123456789', 1)");
         exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', '110105987654321', 3)");
     }
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -433,10 +430,7 @@ TEST_F(EntryWindowTest, ButtonsFitTheirCaptionsAtLargeDesktopFonts)
         QFont f = normal;
         f.setPointSize(points);
         QApplication::setFont(f);
-        app.showLogin();
-        child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
-        child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
-        child<QPushButton>(app.loginWindow(), "b_login")->click();
+        signIn(app);
         ASSERT_NE(entry(), nullptr);
         app.mainForm()->resize(1024, 768);
         app.mainForm()->show();

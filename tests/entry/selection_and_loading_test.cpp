@@ -8,8 +8,8 @@ using namespace orlimet;
 using namespace orlimet::testing;
 
 namespace {
-const QString kBasic = QStringLiteral("基本信息表");
-const QString kBalance = QStringLiteral("资产负债表");
+const QString kBasicInfoSheet = QStringLiteral("基本信息表");
+const QString kBalanceSheet = QStringLiteral("资产负债表");
 }
 
 TEST_F(EntryTest, UserWithoutTaxpayersGetsNothingLoadedAndCommandsSaySo)
@@ -65,9 +65,9 @@ TEST_F(EntryTest, FirstTaxpayerWithoutStoredPeriodShowsBlankAssignedTemplate)
 TEST_F(EntryTest, TaxpayerSelectionRestoresLatestPeriodWithItsChoices)
 {
     addTaxpayer("T100", "钢铁厂", "1", "1");
-    storePeriod("T100", "2009", "4", "2007", kBalance, {{5, 3, "1"}});
-    storePeriod("T100", "2010", "1", "2007", kBasic, {{3, 3, "2"}, {9, 3, "1"}, {10, 3, "3"}, {4, 3, "44"}});
-    storePeriod("T100", "2010", "1", "2007", kBalance,
+    storePeriod("T100", "2009", "4", "2007", kBalanceSheet, {{5, 3, "1"}});
+    storePeriod("T100", "2010", "1", "2007", kBasicInfoSheet, {{3, 3, "2"}, {9, 3, "1"}, {10, 3, "3"}, {4, 3, "44"}});
+    storePeriod("T100", "2010", "1", "2007", kBalanceSheet,
                 {{5, 3, "100"}, {5, 4, "999"}, {6, 3, ""}, {7, 3, "7"}});
     storePeriod("T100", "2010", "1", "2007", QStringLiteral("旧报表"), {{1, 1, "gone"}});
     entry_->open();
@@ -86,7 +86,7 @@ TEST_F(EntryTest, TaxpayerSelectionRestoresLatestPeriodWithItsChoices)
 TEST_F(EntryTest, DropDownsOfLatestPeriodAreRestoredAllOrNothing)
 {
     addTaxpayer("T100", "钢铁厂", "1", "1");
-    storePeriod("T100", "2010", "2", "2007", kBasic, {{3, 3, "abc"}, {9, 3, "1"}, {10, 3, "3"}});
+    storePeriod("T100", "2010", "2", "2007", kBasicInfoSheet, {{3, 3, "abc"}, {9, 3, "1"}, {10, 3, "3"}});
     entry_->open();
     EXPECT_EQ(wb_.dropDownSelection(session_.statusDropDownId), -1);
     EXPECT_EQ(wb_.dropDownSelection(session_.collectorDropDownId), -1);
@@ -101,8 +101,8 @@ TEST_F(EntryTest, DropDownsOfLatestPeriodAreRestoredAllOrNothing)
 TEST_F(EntryTest, PeriodsStoredUnderAnotherVersion)
 {
     addTaxpayer("T100", "钢铁厂", "1", "1");
-    storePeriod("T100", "2009", "4", "2007", kBalance, {{5, 3, "1"}});
-    storePeriod("T100", "2010", "1", "2005", kBalance, {{5, 3, "205"}});
+    storePeriod("T100", "2009", "4", "2007", kBalanceSheet, {{5, 3, "1"}});
+    storePeriod("T100", "2010", "1", "2005", kBalanceSheet, {{5, 3, "205"}});
     entry_->open();
     // Latest period belongs to 2005: blank 2007 template, boxes keep their earlier text.
     EXPECT_EQ(entry_->fields().versionLabel, "2007年版");

@@ -2,6 +2,7 @@
 // on the delivered template: its controls, its checks in order, the month-range box left
 // as typed, and what lands in the folder.
 #include "ExportFixture.h"
+#include "StoredPeriod.h"
 
 #include "entry/ui/ReportEntryWindow.h"
 #include "export/ui/ExcelExportWindow.h"
@@ -167,8 +168,7 @@ TEST_F(ExportWindowTest, ASuccessfulExportLeavesOnlyTheArchiveAndClosesTheWindow
 
 TEST_F(ExportWindowTest, APeriodSavedOnlyByAnotherUserPassesTheSavedCheck)
 {
-    exec("INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, version, date_year, date_season, "
-         "create_time) VALUES ('bob', '110105123456789', '资产负债表', '2007', '2009', '3', 't')");
+    storeSheet(session, {"bob", "110105123456789", "2007", "2009", "3"}, "资产负债表");
     choosePeriod("2009", "1-9");
     EXPECT_EQ(exportTo(out.path()),
               QStringList{"导出成功！\n" + QDir::toNativeSeparators(QDir(out.path()).filePath("110105123456789_2009_3_01_new_1.zip"))});

@@ -12,7 +12,7 @@ using orlimet::test::valueText;
 
 namespace {
 
-struct Case {
+struct ArrayCase {
     const char* formula;
     const char* expected;
 };
@@ -40,7 +40,7 @@ protected:
             wb.setValue(data, 1, 6 + c, Value::number(row[c]));      // F1:H1
     }
 
-    void expectAll(const std::vector<Case>& cases)
+    void expectAll(const std::vector<ArrayCase>& cases)
     {
         for (const auto& c : cases)
             EXPECT_EQ(valueText(wb.formulaEngine().evaluate(data, QString::fromUtf8(c.formula))).toStdString(),

@@ -2,6 +2,8 @@
 // delivered templates, headless: each comes up visible, active and in front, and
 // drives the report entry window and the data file as a user would.
 #include "ScriptedUiServices.h"
+#include "SignedInProgram.h"
+#include "StoredPeriod.h"
 #include "TestProgramFolder.h"
 
 #include "app/ui/AppController.h"
@@ -10,7 +12,6 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/RestoreWindow.h"
 #include "data/Session.h"
-#include "data/UserAccounts.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "history/ui/HistoryManagementWindow.h"
 #include "history/ui/HistoryViewerWindow.h"
@@ -55,9 +56,7 @@ protected:
             ASSERT_TRUE(folder.copyFromProgramDir(QString::fromLatin1(f))) << f;
         app.quitHandler = [] {};
         installWindows(app);
-        UserAccounts::add(session, "alice", "secret", "1");
-        exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES (?, '北方钢铁有限公司', 'alice', '1')", {kCode});
-        exec("INSERT INTO t_baobiao_version (user_name, nsrbm, baobiao_id) VALUES ('alice', ?, 1)", {kCode});
+        ASSERT_TRUE(addAliceWithTaxpayer(session));
     }
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -74,25 +73,12 @@ protected:
     void storePeriod(const QString& user, const QString& year, const QString& season, const QString& version,
                      const QString& balanceC5)
     {
-        auto header = [&](const QString& sheet) {
-            exec("INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, version, date_year, date_season, "
-                 "create_time) VALUES (?, ?, ?, ?, ?, ?, '2011/1/5  10:20')",
-                 {user, kCode, sheet, version, year, season});
-            return session.connection().exec("SELECT max(id) AS id FROM t_baobiao_content").firstText("id");
-        };
-        const QString basic = header("基本信息表");
-        for (auto [row, value] : {std::pair{3, "1"}, std::pair{9, "2"}, std::pair{10, "1"}})
-            exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, ?, 3, ?)",
-                 {basic, row, value});
-        exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, 5, 3, ?)",
-             {header("资产负债表"), balanceC5});
+        orlimet::storePeriod(session, {user, kCode, version, year, season, "2011/1/5  10:20"},
+                             {{"基本信息表", {{3, 3, "1"}, {9, 3, "2"}, {10, 3, "1"}}}, {"资产负债表", {{5, 3, balanceC5}}}});
     }
     void login()
     {
-        app.showLogin();
-        child<QComboBox>(app.loginWindow(), "Combo1")->setEditText("alice");
-        child<QLineEdit>(app.loginWindow(), "text_password")->setText("secret");
-        child<QPushButton>(app.loginWindow(), "b_login")->click();
+        signIn(app);
         ASSERT_NE(app.mainForm(), nullptr);
     }
     ReportEntryWindow* entry() { return app.mainForm()->findChild<ReportEntryWindow*>("main_form"); }

@@ -30,7 +30,7 @@ using namespace orlimet;
 
 namespace {
 
-QString fixture(const char* name)
+QString fixturePath(const char* name)
 {
     return QStringLiteral(IMPORT_FIXTURES "/") + QString::fromLatin1(name);
 }
@@ -102,7 +102,7 @@ protected:
     {
         StatementFile file;
         QString error;
-        EXPECT_TRUE(readStatementFile(fixture(name), &file, &error)) << error.toStdString();
+        EXPECT_TRUE(readStatementFile(fixturePath(name), &file, &error)) << error.toStdString();
         std::optional<ImportPlan> p = ImportController(ui, wb).planFor(file);
         EXPECT_TRUE(p.has_value());
         return p ? *p : ImportPlan();
@@ -248,7 +248,7 @@ TEST_F(ImportPlanTest, SkippingOrCancellingTheSheetChoice)
 
     ui.itemToChoose(-1); // the choice is closed: no import at all
     StatementFile file;
-    ASSERT_TRUE(readStatementFile(fixture("statement_lines.xls"), &file, nullptr));
+    ASSERT_TRUE(readStatementFile(fixturePath("statement_lines.xls"), &file, nullptr));
     EXPECT_FALSE(ImportController(ui, wb).planFor(file).has_value());
 }
 
@@ -312,7 +312,7 @@ TEST(StatementFile, BadFilesAreRefusedInWords)
         {write("statement.csv", "a,b\n"), "只能导入 .xlsx 或 .xls"},
         {dir.filePath("missing.xls"), "文件不存在"},
         // libfreexl crashes on this one: the child process reading it does, not the import.
-        {fixture("damaged.xls"), "文件已损坏"},
+        {fixturePath("damaged.xls"), "文件已损坏"},
     };
     for (const auto& [path, words] : cases) {
         StatementFile f;
@@ -343,13 +343,13 @@ TEST(StatementFile, BadFilesAreRefusedInWords)
     small.fileBytes = 1000;
     StatementFile f;
     QString error;
-    EXPECT_FALSE(readStatementFile(fixture("statement_lines.xls"), &f, &error, small));
+    EXPECT_FALSE(readStatementFile(fixturePath("statement_lines.xls"), &f, &error, small));
     EXPECT_TRUE(error.contains("文件太大")) << error.toStdString();
     // Rows and columns past the caps are left out and the sheet says so.
     small = StatementLimits();
     small.rows = 5;
     small.columns = 3;
-    ASSERT_TRUE(readStatementFile(fixture("statement_lines.xls"), &f, &error, small));
+    ASSERT_TRUE(readStatementFile(fixturePath("statement_lines.xls"), &f, &error, small));
     const FileTable& balance = f.sheets[1];
     EXPECT_TRUE(balance.truncated);
     EXPECT_LE(balance.rowCount, 5);

@@ -19,7 +19,7 @@ namespace {
 
 const QString kKey = Settings::defaultDatabasePassword();
 
-QByteArray digest(const QString& path)
+QByteArray fileDigest(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
@@ -85,7 +85,7 @@ TEST(DataFileFormat, NoSafetyCopyNoUpgrade)
 {
     TestProgramFolder folder;
     setFormat(folder.dataFilePath(), 0);
-    const QByteArray before = digest(folder.dataFilePath());
+    const QByteArray before = fileDigest(folder.dataFilePath());
     QFile blocker(folder.filePath("备份")); // a file where the folder should be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -94,14 +94,14 @@ TEST(DataFileFormat, NoSafetyCopyNoUpgrade)
     QString error;
     EXPECT_FALSE(connection.openConnection(&error));
     EXPECT_TRUE(error.contains("no safety copy")) << error.toStdString();
-    EXPECT_EQ(digest(folder.dataFilePath()), before) << "not upgraded";
+    EXPECT_EQ(fileDigest(folder.dataFilePath()), before) << "not upgraded";
 }
 
 TEST(DataFileFormat, ANewerFileIsRefusedUntouched)
 {
     TestProgramFolder folder;
     setFormat(folder.dataFilePath(), kDataFileFormat + 1);
-    const QByteArray before = digest(folder.dataFilePath());
+    const QByteArray before = fileDigest(folder.dataFilePath());
 
     DataConnection connection(folder.dataFilePath(), kKey);
     QString error;
@@ -111,7 +111,7 @@ TEST(DataFileFormat, ANewerFileIsRefusedUntouched)
     EXPECT_TRUE(explainDataFileError(error, folder.dataFilePath()).contains("由较新版本的 Orlimet 建立"));
     // Every later data access asks again and is refused again; nothing is written.
     EXPECT_FALSE(connection.exec("SELECT count(*) FROM t_user_info").ok);
-    EXPECT_EQ(digest(folder.dataFilePath()), before);
+    EXPECT_EQ(fileDigest(folder.dataFilePath()), before);
     EXPECT_FALSE(QDir(folder.filePath("备份")).exists());
     // The restore check refuses such a file too.
     EXPECT_EQ(classifyDataFileError(connection.problemOf(folder.dataFilePath())), DataFileProblem::NewerFormat);

@@ -90,7 +90,7 @@ TEST(PrintLayout, ScalesDownOnlyWhatIsWiderThanThePage)
         const SheetPrintLayout l = layoutSheetForPrint(wb, s, a4());
         const double width = 8 * storedColumnWidthPixels(c.widthChars, 100) * 0.75;
         const double body = a4().bodyWidth(c.landscape);
-        SCOPED_TRACE(testing::Message() << c.widthChars << (c.landscape ? " landscape" : " portrait"));
+        SCOPED_TRACE(::testing::Message() << c.widthChars << (c.landscape ? " landscape" : " portrait"));
         EXPECT_EQ(l.landscape, c.landscape);
         if (c.scaled) {
             EXPECT_LT(l.scale, 1);

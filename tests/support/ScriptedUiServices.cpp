@@ -14,6 +14,8 @@ UiServices::Answer ScriptedUiServices::question(const QString& text, const QStri
 {
     calls.push_back({QStringLiteral("question"), text, caption, icon, buttons});
     if (answers.empty()) {
+        if (unattended)
+            return standingAnswer;
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
         return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
@@ -26,7 +28,8 @@ QString ScriptedUiServices::openFile(const QString& caption, const QString& fold
 {
     calls.push_back({QStringLiteral("openFile"), folder + QLatin1Char('|') + filter, caption});
     if (files.empty()) {
-        ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
+        if (!unattended)
+            ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
         return {};
     }
     const QString f = files.front();
@@ -38,7 +41,8 @@ QString ScriptedUiServices::pickFolder(const QString& caption, const QString& fo
 {
     calls.push_back({QStringLiteral("pickFolder"), folder, caption});
     if (folders.empty()) {
-        ADD_FAILURE() << "unexpected folder picker: " << caption.toStdString();
+        if (!unattended)
+            ADD_FAILURE() << "unexpected folder picker: " << caption.toStdString();
         return {};
     }
     const QString f = folders.front();
@@ -50,7 +54,8 @@ QString ScriptedUiServices::saveFile(const QString& caption, const QString& sugg
 {
     calls.push_back({QStringLiteral("saveFile"), suggestedPath + QLatin1Char('|') + filter, caption});
     if (saveFiles.empty()) {
-        ADD_FAILURE() << "unexpected save dialog: " << caption.toStdString();
+        if (!unattended)
+            ADD_FAILURE() << "unexpected save dialog: " << caption.toStdString();
         return {};
     }
     const QString f = saveFiles.front();
@@ -63,6 +68,8 @@ int ScriptedUiServices::chooseItem(const QString& caption, const QString& label,
     calls.push_back({QStringLiteral("chooseItem"), label, caption});
     lastItemsOffered = offered;
     if (items.empty()) {
+        if (unattended)
+            return standingItem;
         ADD_FAILURE() << "unexpected choice: " << label.toStdString();
         return -1;
     }
@@ -75,7 +82,8 @@ bool ScriptedUiServices::setUpPrinter(QPrinter& printer, const QString& caption)
 {
     calls.push_back({QStringLiteral("setUpPrinter"), QString(), caption});
     if (printAnswers.empty()) {
-        ADD_FAILURE() << "unexpected print dialog: " << caption.toStdString();
+        if (!unattended)
+            ADD_FAILURE() << "unexpected print dialog: " << caption.toStdString();
         return false;
     }
     const bool accept = printAnswers.front();
@@ -101,6 +109,14 @@ void ScriptedUiServices::showHelp(const QString& filePath)
 {
     calls.push_back({QStringLiteral("showHelp"), filePath, QString()});
     helpShown << filePath;
+}
+
+QString ScriptedUiServices::lastMessage() const
+{
+    for (auto c = calls.rbegin(); c != calls.rend(); ++c)
+        if (c->kind == QLatin1String("message"))
+            return c->text;
+    return {};
 }
 
 QStringList ScriptedUiServices::texts() const

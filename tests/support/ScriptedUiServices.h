@@ -1,7 +1,7 @@
 #pragma once
 // UiServices for tests: records every call and answers from scripted queues, so no
 // test ever waits on a dialog. A question, file or folder request without a scripted
-// answer fails the running test and answers Cancel / empty text.
+// answer fails the running test and answers Cancel / empty text (see unattended).
 #include "common/UiServices.h"
 
 #include <QStringList>
@@ -47,8 +47,17 @@ public:
 
     // The texts of the message boxes and questions shown, in order.
     QStringList texts() const;
+    // The text of the last message box; empty when none was shown.
+    QString lastMessage() const;
     // Forget recorded calls (scripted answers stay).
     void clearCalls() { calls.clear(); }
+
+    // For long runs such as benchmarks: nothing unscripted fails the test. A question
+    // then gets standingAnswer, a choice standingItem, and a file, folder or print dialog
+    // is cancelled.
+    bool unattended = false;
+    Answer standingAnswer = Answer::Ok;
+    int standingItem = -1;
 
     std::vector<UiCall> calls;
     std::deque<Answer> answers;

@@ -13,7 +13,7 @@ using namespace orlimet::templatetest;
 
 namespace {
 
-constexpr int kYear = 2010;
+constexpr int kStatementYear = 2010;
 
 class StatementTest : public ::testing::TestWithParam<DeliveredTemplate> {
 protected:
@@ -30,11 +30,11 @@ protected:
         load(firstSeason);
         load(current);
         StatementBuilder(seed + 1000, 1.0).fill(lastYear, nullptr);
-        periods[{kYear - 1, 4}] = storePeriod(lastYear);
-        StatementBuilder(seed, 0.4).fill(firstSeason, &periods[{kYear - 1, 4}]);
-        StatementBuilder(seed, 1.0).fill(current, &periods[{kYear - 1, 4}]);
-        periods[{kYear, 1}] = storePeriod(firstSeason);
-        periods[{kYear, 2}] = storePeriod(current);
+        periods[{kStatementYear - 1, 4}] = storePeriod(lastYear);
+        StatementBuilder(seed, 0.4).fill(firstSeason, &periods[{kStatementYear - 1, 4}]);
+        StatementBuilder(seed, 1.0).fill(current, &periods[{kStatementYear - 1, 4}]);
+        periods[{kStatementYear, 1}] = storePeriod(firstSeason);
+        periods[{kStatementYear, 2}] = storePeriod(current);
     }
     std::vector<RuleRow> rules(int headerRow)
     {
@@ -47,7 +47,7 @@ protected:
     StoredPeriods periods;
 };
 
-std::string nameOf(const ::testing::TestParamInfo<DeliveredTemplate>& info)
+std::string statementTestName(const ::testing::TestParamInfo<DeliveredTemplate>& info)
 {
     return "v" + info.param.version.toStdString() + "_industry" + info.param.industry.toStdString()
         + (info.param.savedByCalc ? "_savedByCalc" : "");
@@ -109,17 +109,17 @@ TEST_P(StatementTest, HonestStatementPassesEveryRule)
         periods.clear();
         buildPeriods(seed);
         // The numeric check of the verification reads every stored cell.
-        for (const auto& [sheet, cells] : periods[{kYear, 2}])
+        for (const auto& [sheet, cells] : periods[{kStatementYear, 2}])
             for (const auto& [cell, text] : cells) {
                 bool number = true;
                 text.toDouble(&number);
                 EXPECT_TRUE(text.isEmpty() || number) << sheet.toStdString() << " " << text.toStdString();
             }
-        const StoredSheet& basic = periods[{kYear, 2}]["基本信息表"];
+        const StoredSheet& basic = periods[{kStatementYear, 2}]["基本信息表"];
         EXPECT_EQ(basic.at({12, 3}), "010010"); // the postal code keeps its leading zero
         for (int headerRow : {5500, 5600})
             for (const RuleRow& rule : rules(headerRow)) {
-                const RuleOutcome r = evaluateRule(rule, periods, kYear, 2);
+                const RuleOutcome r = evaluateRule(rule, periods, kStatementYear, 2);
                 SCOPED_TRACE(rule.tokens.join(' ').toStdString());
                 EXPECT_TRUE(r.evaluated) << "an operand has no stored value";
                 EXPECT_TRUE(r.holds) << r.condition.toStdString();
@@ -153,17 +153,17 @@ TEST_P(StatementTest, OverwrittenTotalFailsItsForcedRuleNamingItsRow)
         SCOPED_TRACE(c.label);
         Workbook wb;
         load(wb);
-        StatementBuilder(13, 1.0).fill(wb, &periods[{kYear - 1, 4}]);
+        StatementBuilder(13, 1.0).fill(wb, &periods[{kStatementYear - 1, 4}]);
         const int s = wb.findSheet(c.sheet);
         const int row = rowOfLabel(wb, s, c.labelColumn, c.label, true);
         ASSERT_GT(row, 0);
         enterCents(wb, s, row, c.column, cents(wb, s, row, c.column) + 100);
         StoredPeriods tampered = periods;
-        tampered[{kYear, 2}] = storePeriod(wb);
+        tampered[{kStatementYear, 2}] = storePeriod(wb);
         QStringList failed;
         QStringList problems;
         for (const RuleRow& rule : ruleRows(wb, 5500, &problems)) {
-            const RuleOutcome r = evaluateRule(rule, tampered, kYear, 2);
+            const RuleOutcome r = evaluateRule(rule, tampered, kStatementYear, 2);
             if (r.evaluated && !r.holds)
                 failed << r.message;
         }
@@ -176,6 +176,6 @@ TEST_P(StatementTest, OverwrittenTotalFailsItsForcedRuleNamingItsRow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, StatementTest, ::testing::ValuesIn(templatesAndCalcCopies()), nameOf);
+INSTANTIATE_TEST_SUITE_P(All, StatementTest, ::testing::ValuesIn(templatesAndCalcCopies()), statementTestName);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ValidationFixture.h"
 
+#include "StoredPeriod.h"
+
 namespace orlimet::testing {
 
 ValidationTest::ValidationTest() : session_(folder_.path()), model_(session_)
@@ -18,26 +20,7 @@ QString ValidationTest::store(const QString& year, const QString& season, const 
                               const std::vector<CellEntry>& cells, const QString& user, const QString& code,
                               const QString& version)
 {
-    QString id;
-    const bool ok = session_.connection().transaction([&] {
-        Database& db = session_.connection().db();
-        const DbResult h = db.exec(QStringLiteral("INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, "
-                                                  "version, date_year, date_season, create_time) "
-                                                  "VALUES (?, ?, ?, ?, ?, ?, 't')"),
-                                   {user, code, sheet, version, year, season});
-        if (!h.ok)
-            return false;
-        id = QString::number(h.lastInsertId);
-        for (const CellEntry& c : cells)
-            if (!db.exec(QStringLiteral("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) "
-                                        "VALUES (?, ?, ?, ?)"),
-                         {id, c.row, c.column, c.value})
-                     .ok)
-                return false;
-        return true;
-    });
-    EXPECT_TRUE(ok);
-    return id;
+    return storeSheet(session_, {user, code, version, year, season}, sheet, cells);
 }
 
 QString ValidationTest::text(const QString& sql, const QVariantList& params)

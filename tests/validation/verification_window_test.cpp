@@ -2,6 +2,7 @@
 // window with small hand-made templates, a fresh data file and scripted message boxes.
 #include "../workbook/TestPrinters.h"
 #include "ScriptedUiServices.h"
+#include "StoredPeriod.h"
 #include "TestProgramFolder.h"
 
 #include "app/ui/AppController.h"
@@ -87,16 +88,7 @@ protected:
     QString store(const QString& season, const std::vector<CellEntry>& cells,
                   const QString& sheet = QStringLiteral("资产负债表"))
     {
-        const DbResult h = session.connection().exec(
-            "INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, version, date_year, date_season, "
-            "create_time) VALUES ('alice', '110', ?, '2007', '2010', ?, 't')",
-            {sheet, season});
-        EXPECT_TRUE(h.ok);
-        const QString id = QString::number(h.lastInsertId);
-        for (const CellEntry& c : cells)
-            exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, ?, ?, ?)",
-                 {id, c.row, c.column, c.value});
-        return id;
+        return storeSheet(session, {"alice", "110", "2007", "2010", season}, sheet, cells);
     }
     std::unique_ptr<VerificationWindow> openWindow()
     {

@@ -2,6 +2,7 @@
 // the message file on standard output in UTF-8, rejected values on standard error,
 // and the exit codes.
 #include "../workbook/TestPrinters.h"
+#include "StoredPeriod.h"
 #include "TestProgramFolder.h"
 
 #include "data/Session.h"
@@ -36,14 +37,7 @@ protected:
     }
     QString store(const QString& sheet, int row, int col, const QString& value)
     {
-        const DbResult h = session.connection().exec(
-            "INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, version, date_year, date_season, "
-            "create_time) VALUES ('alice', '110', ?, '2007', '2009', '4', 't')",
-            {sheet});
-        const QString id = QString::number(h.lastInsertId);
-        exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES (?, ?, ?, ?)",
-             {id, row, col, value});
-        return id;
+        return storeSheet(session, {"alice", "110", "2007", "2009", "4"}, sheet, {{row, col, value}});
     }
     struct Run {
         int exitCode = -1;

@@ -22,7 +22,7 @@ namespace orlimet::tool {
 
 namespace {
 
-const char* const kUsage = "analyze DATAFILE --user NAME --taxpayer CODE [--from YEAR-MONTHRANGE] "
+const char* const kAnalyzeUsage = "analyze DATAFILE --user NAME --taxpayer CODE [--from YEAR-MONTHRANGE] "
                            "[--to YEAR-MONTHRANGE] [--csv] [--settings FILE]";
 
 int runAnalyze(const QStringList& args)
@@ -32,7 +32,7 @@ int runAnalyze(const QStringList& args)
         err << "orlimet-tool analyze: " << message << "\n";
         return 2;
     };
-    const QString usageText = QStringLiteral("用法：orlimet-tool ") + QLatin1String(kUsage);
+    const QString usageText = QStringLiteral("用法：orlimet-tool ") + QLatin1String(kAnalyzeUsage);
     StoredPeriodArgs a;
     QString from, to;
     bool csv = false;
@@ -88,7 +88,7 @@ int runAnalyze(const QStringList& args)
     }
 }
 
-const CommandRegistration registration({"analyze", kUsage, runAnalyze});
+const CommandRegistration analyzeRegistration({"analyze", kAnalyzeUsage, runAnalyze});
 
 } // namespace
 

@@ -37,7 +37,7 @@ int runCheckTemplate(const QStringList& args)
     return 1;
 }
 
-const CommandRegistration registration({"check-template", "check-template FILE", runCheckTemplate});
+const CommandRegistration checkTemplateRegistration({"check-template", "check-template FILE", runCheckTemplate});
 
 } // namespace
 

@@ -100,7 +100,7 @@ int runEval(const QStringList& args)
     return 0;
 }
 
-const CommandRegistration registration({"eval", "eval FILE [--set 'SHEET!C6=123' ...] --get 'SHEET!C20' ...", runEval});
+const CommandRegistration evalRegistration({"eval", "eval FILE [--set 'SHEET!C6=123' ...] --get 'SHEET!C20' ...", runEval});
 
 } // namespace
 

@@ -19,7 +19,7 @@ namespace orlimet::tool {
 
 namespace {
 
-const char* const kUsage =
+const char* const kExportUsage =
     "export DATAFILE --user NAME --taxpayer CODE --period YEAR-MONTHRANGE --to FOLDER [--settings FILE]";
 
 int runExport(const QStringList& args)
@@ -31,7 +31,7 @@ int runExport(const QStringList& args)
     };
     StoredPeriodArgs a;
     QString error;
-    if (!parseStoredPeriodArgs(args, {QStringLiteral("--to")}, kUsage, &a, &error))
+    if (!parseStoredPeriodArgs(args, {QStringLiteral("--to")}, kExportUsage, &a, &error))
         return fail(error);
     const QFileInfo target(a.options.value(QStringLiteral("--to")));
     if (!target.isDir())
@@ -62,7 +62,7 @@ int runExport(const QStringList& args)
     }
 }
 
-const CommandRegistration registration({"export", kUsage, runExport});
+const CommandRegistration exportRegistration({"export", kExportUsage, runExport});
 
 } // namespace
 

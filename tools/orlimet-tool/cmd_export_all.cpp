@@ -7,11 +7,11 @@ namespace orlimet::tool {
 
 namespace {
 
-const char* const kUsage =
+const char* const kExportAllUsage =
     "export-all DATAFILE --user NAME --period YEAR-MONTHRANGE --to FOLDER [--settings FILE]";
 
-const CommandRegistration registration(
-    {"export-all", kUsage, [](const QStringList& args) { return runBatchCommand("export-all", kUsage, args, true); }});
+const CommandRegistration exportAllRegistration(
+    {"export-all", kExportAllUsage, [](const QStringList& args) { return runBatchCommand("export-all", kExportAllUsage, args, true); }});
 
 } // namespace
 

@@ -19,7 +19,7 @@ namespace orlimet::tool {
 
 namespace {
 
-const char* const kUsage = "open-archive ZIP DIR [--settings FILE]  (key: the file's, else the default)";
+const char* const kOpenArchiveUsage = "open-archive ZIP DIR [--settings FILE]  (key: the file's, else the default)";
 
 struct XlsSummary {
     QString sheetName;
@@ -80,10 +80,10 @@ int runOpenArchive(const QStringList& args)
         else if (!args[i].startsWith(QLatin1String("--")))
             positional << args[i];
         else
-            return fail(QStringLiteral("无法识别参数“%1”；用法：orlimet-tool ").arg(args[i]) + QLatin1String(kUsage));
+            return fail(QStringLiteral("无法识别参数“%1”；用法：orlimet-tool ").arg(args[i]) + QLatin1String(kOpenArchiveUsage));
     }
     if (positional.size() != 2)
-        return fail(QStringLiteral("用法：orlimet-tool ") + QLatin1String(kUsage));
+        return fail(QStringLiteral("用法：orlimet-tool ") + QLatin1String(kOpenArchiveUsage));
     if (!settingsFile.isEmpty() && !QFileInfo(settingsFile).isFile())
         return fail(QStringLiteral("设置文件“%1”不存在").arg(settingsFile));
     const int key = settingsFile.isEmpty() ? Settings::defaultScrambleKey() : Settings::atPath(settingsFile).scrambleKey();
@@ -135,7 +135,7 @@ int runOpenArchive(const QStringList& args)
     return 0;
 }
 
-const CommandRegistration registration({"open-archive", kUsage, runOpenArchive});
+const CommandRegistration openArchiveRegistration({"open-archive", kOpenArchiveUsage, runOpenArchive});
 
 } // namespace
 

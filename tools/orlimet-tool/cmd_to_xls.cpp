@@ -65,7 +65,7 @@ int runToXls(const QStringList& args)
     return 0;
 }
 
-const CommandRegistration registration(
+const CommandRegistration toXlsRegistration(
     {"to-xls", "to-xls FILE OUT [--sheet NAME --values-only]", runToXls});
 
 } // namespace

@@ -21,7 +21,7 @@ namespace orlimet::tool {
 
 namespace {
 
-const char* const kUsage =
+const char* const kVerifyUsage =
     "verify DATAFILE --user NAME --taxpayer CODE --period YEAR-MONTHRANGE [--settings FILE]";
 
 int runVerify(const QStringList& args)
@@ -33,7 +33,7 @@ int runVerify(const QStringList& args)
     };
     StoredPeriodArgs a;
     QString error;
-    if (!parseStoredPeriodArgs(args, {}, kUsage, &a, &error))
+    if (!parseStoredPeriodArgs(args, {}, kVerifyUsage, &a, &error))
         return fail(error);
     const std::unique_ptr<Session> session = openStoredPeriodSession(a, &error);
     if (!session)
@@ -56,7 +56,7 @@ int runVerify(const QStringList& args)
     }
 }
 
-const CommandRegistration registration({"verify", kUsage, runVerify});
+const CommandRegistration verifyRegistration({"verify", kVerifyUsage, runVerify});
 
 } // namespace
 

@@ -7,10 +7,10 @@ namespace orlimet::tool {
 
 namespace {
 
-const char* const kUsage = "verify-all DATAFILE --user NAME --period YEAR-MONTHRANGE [--csv] [--settings FILE]";
+const char* const kVerifyAllUsage = "verify-all DATAFILE --user NAME --period YEAR-MONTHRANGE [--csv] [--settings FILE]";
 
-const CommandRegistration registration(
-    {"verify-all", kUsage, [](const QStringList& args) { return runBatchCommand("verify-all", kUsage, args, false); }});
+const CommandRegistration verifyAllRegistration(
+    {"verify-all", kVerifyAllUsage, [](const QStringList& args) { return runBatchCommand("verify-all", kVerifyAllUsage, args, false); }});
 
 } // namespace
 
