@@ -88,7 +88,6 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     ASSERT_NE(entry(), nullptr);
     ReportEntryWindow& w = *entry();
     F1Book& grid = w.grid();
-    Workbook& wb = grid.workbook();
 
     // The first taxpayer, nothing stored yet: the blank 2007 industrial template.
     EXPECT_EQ(w.taxpayerCode(), "110105123456789");

@@ -352,8 +352,9 @@ TEST_F(UndoAndUnsavedTest, NumbersAsInputMethodsTypeThemAndTextLeftInAmountCells
         const Cell* cell = wb.sheet(2).cell(5, 3);
         EXPECT_EQ(cell && cell->value.isNumber(), !c.marked) << c.typed;
         EXPECT_EQ(isTextWhereNumberExpected(wb, 2, 5, 3), c.marked) << c.typed;
-        if (c.marked)
+        if (c.marked) {
             EXPECT_EQ(status(), "该单元格应填数值") << c.typed;
+        }
     }
     // Entering the cell tells it again; a neighbour with a number shows the sum.
     grid().SetCurrentCell(5, 3);

@@ -141,8 +141,9 @@ TEST_F(HistoryTest, ViewerListsEachStoredPeriodOnce)
     const std::vector<PeriodItem> items = historyDateItems(session, "A1");
     EXPECT_EQ(texts(items), QStringList({"2009年1-6月", "2010年1-12月"}));
     for (const PeriodItem& i : items)
-        if (i.text == "2010年1-12月")
+        if (i.text == "2010年1-12月") {
             EXPECT_EQ(i.period, (StoredPeriod{"A1", "2010", "4"}));
+        }
     EXPECT_TRUE(historyDateItems(session, "NONE").empty());
 }
 

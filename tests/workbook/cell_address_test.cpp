@@ -11,8 +11,9 @@ TEST(CellAddress, ColumnLettersReadInEitherCaseUpToThreeLetters)
                                                  {"ZZZ", 18278}, {"", 0}, {"AAAA", 0}, {"A1", 0}, {"$A", 0}};
     for (const auto& [letters, number] : cases) {
         EXPECT_EQ(columnNumberOfLetters(QString::fromLatin1(letters)), number) << letters;
-        if (number > 0)
+        if (number > 0) {
             EXPECT_EQ(columnLetters(number), QString::fromLatin1(letters).toUpper()) << letters;
+        }
     }
     EXPECT_EQ(columnNumberOfLetters(QStringLiteral("ÄB")), 0);
 }
