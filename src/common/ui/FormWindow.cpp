@@ -117,6 +117,17 @@ QLabel* makeCaption(const QString& objectName, const QString& text, QWidget* bud
     return l;
 }
 
+QLabel* makeValueLabel(const QString& objectName, QWidget* parent, const QString& background, int minimumWidth)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(objectName);
+    l->setAutoFillBackground(background != QLatin1String("transparent"));
+    l->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid #a0a0a0; padding: 1px 4px; }")
+                         .arg(background));
+    l->setMinimumWidth(minimumWidth);
+    return l;
+}
+
 QPushButton* makeButton(const QString& objectName, const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);

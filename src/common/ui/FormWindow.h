@@ -36,6 +36,11 @@ void nameByCaption(QWidget* field, const QString& caption);
 // A caption label for the field beside it: its buddy (Alt+key), and the field named by it.
 QLabel* makeCaption(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent);
 QLabel* addLabelledRow(QGridLayout* grid, int row, const QString& labelText, QWidget* field);
+// The background of read-only fields: value labels, the history list, fixed choices.
+inline QString paleYellow() { return QStringLiteral("#ffffe1"); }
+// A framed label that shows a value (a code, a name, a version) beside its caption.
+// background: a colour, or "transparent" to show the window behind it.
+QLabel* makeValueLabel(const QString& objectName, QWidget* parent, const QString& background, int minimumWidth);
 // A text box that shows each character as "*".
 QLineEdit* makePasswordBox(const QString& objectName);
 QPushButton* makeButton(const QString& objectName, const QString& text, QWidget* parent);

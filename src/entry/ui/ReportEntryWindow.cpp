@@ -30,12 +30,7 @@ namespace {
 
 QLabel* valueLabel(const QString& objectName, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(objectName);
-    l->setAutoFillBackground(true);
-    l->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid #a0a0a0; padding: 1px 4px; }"));
-    l->setMinimumWidth(120);
-    return l;
+    return makeValueLabel(objectName, parent, QStringLiteral("white"), 120);
 }
 
 QPushButton* button(const QString& objectName, const QString& text, QWidget* parent)

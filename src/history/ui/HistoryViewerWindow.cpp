@@ -17,16 +17,9 @@ namespace orlimet {
 
 namespace {
 
-const QString kPaleYellow = QStringLiteral("#ffffe1");
-
 QLabel* valueLabel(const QString& objectName, QWidget* parent, bool yellow)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(objectName);
-    l->setMinimumWidth(160);
-    l->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid #a0a0a0; padding: 1px 4px; }")
-                         .arg(yellow ? kPaleYellow : QStringLiteral("transparent")));
-    return l;
+    return makeValueLabel(objectName, parent, yellow ? paleYellow() : QStringLiteral("transparent"), 160);
 }
 
 } // namespace
@@ -51,7 +44,7 @@ HistoryViewerWindow::HistoryViewerWindow(Session& session, UiServices& ui, QWidg
     dates_ = new QListWidget(this);
     dates_->setObjectName(QStringLiteral("date_list"));
     dates_->setSelectionMode(QAbstractItemView::SingleSelection);
-    dates_->setStyleSheet(QStringLiteral("QListWidget { background: %1; }").arg(kPaleYellow));
+    dates_->setStyleSheet(QStringLiteral("QListWidget { background: %1; }").arg(paleYellow()));
     dates_->setFixedWidth(170);
     auto* datesCaption = makeCaption(QStringLiteral("Label1"), QStringLiteral("所属期："), dates_, this);
     datesCaption->setStyleSheet(QStringLiteral("color: red;"));

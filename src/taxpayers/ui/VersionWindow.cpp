@@ -22,15 +22,9 @@ namespace orlimet {
 
 namespace {
 
-const QString kPaleYellowStyle = QStringLiteral("background: #ffffe1;");
-
 QLabel* valueLabel(const QString& objectName, QWidget* parent)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(objectName);
-    l->setStyleSheet(QStringLiteral("QLabel { %1 border: 1px solid #a0a0a0; padding: 1px 4px; }").arg(kPaleYellowStyle));
-    l->setMinimumWidth(220);
-    return l;
+    return makeValueLabel(objectName, parent, paleYellow(), 220);
 }
 
 void addRow(QGridLayout* grid, int row, const QString& text, QWidget* field)
@@ -64,7 +58,7 @@ VersionWindow::VersionWindow(Session& session, UiServices& ui, QWidget* parent)
     version_ = new QComboBox(versions);
     version_->setObjectName(QStringLiteral("Combo_Version"));
     for (QComboBox* box : {industry_, version_})
-        box->setStyleSheet(QStringLiteral("QComboBox { %1 }").arg(kPaleYellowStyle));
+        box->setStyleSheet(QStringLiteral("QComboBox { background: %1; }").arg(paleYellow()));
     auto* hint = new QLabel(VersionTexts::hint(), versions);
     hint->setObjectName(QStringLiteral("Label_Hint"));
     hint->setWordWrap(true);
