@@ -2,6 +2,7 @@
 // with a stored full year each (the delivered 2007 industrial template, balanced):
 // targets under 2 s for verify-all and under 5 s for export-all. open_ms is a run over
 // a user without taxpayers: start, the data file's one key derivation and its checks.
+#include "TemplateLines.h"
 #include "data/Session.h"
 #include "data/UserAccounts.h"
 #include "workbook/CellTransfer.h"
@@ -28,17 +29,6 @@ const QString kTemplate = QStringLiteral("report2007_1.xlsx");
 QString programFile(const QString& name)
 {
     return QDir(QStringLiteral(ORLIMET_PROGRAM_DIR)).filePath(name);
-}
-
-int lineRow(const Workbook& wb, int sheet, int line)
-{
-    for (int row = 1; row < 200; ++row)
-        for (int col : {2, 6}) {
-            const Cell* c = wb.sheet(sheet).cell(row, col);
-            if (c && c->value.isNumber() && c->value.asNumber() == line)
-                return row;
-        }
-    return 0;
 }
 
 struct ManyTaxpayers {

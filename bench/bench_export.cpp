@@ -5,6 +5,7 @@
 // without this program would take. The ratio should stay above 100; datafile_open_ms
 // shows how much of the tool's time is start-up and the data file's key derivation. Without
 // LibreOffice (CI) the comparison is skipped and says so.
+#include "TemplateLines.h"
 #include "data/Session.h"
 #include "data/UserAccounts.h"
 #include "export/DeliveryArchive.h"
@@ -33,17 +34,6 @@ const QString kTemplate = QStringLiteral("report2007_1.xlsx");
 QString programFile(const QString& name)
 {
     return QDir(QStringLiteral(ORLIMET_PROGRAM_DIR)).filePath(name);
-}
-
-int lineRow(const Workbook& wb, int sheet, int line)
-{
-    for (int row = 1; row < 200; ++row)
-        for (int col : {2, 6}) {
-            const Cell* c = wb.sheet(sheet).cell(row, col);
-            if (c && c->value.isNumber() && c->value.asNumber() == line)
-                return row;
-        }
-    return 0;
 }
 
 // The delivered template with a balanced balance sheet and a few other amounts.

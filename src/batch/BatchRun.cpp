@@ -90,17 +90,16 @@ void BatchRun::listAll()
 {
     StoredReports store(session_);
     QSet<QString> seen;
-    for (const QString& code : store.taxpayerCodes()) {
+    for (const StoredTaxpayer& taxpayer : store.taxpayers()) {
         // As the report entry window lists them: blank codes left out, each code once.
+        const QString& code = taxpayer.code;
         if (code.trimmed().isEmpty() || seen.contains(code))
             continue;
         seen.insert(code);
         BatchTaxpayer t;
         t.code = code;
-        if (const auto found = store.taxpayer(code)) {
-            t.name = found->name;
-            t.industry = found->industry;
-        }
+        t.name = taxpayer.name;
+        t.industry = taxpayer.industry;
         const QString storedVersion = store.savedVersionOf(code, ReportPeriod{year_, seasonCode_});
         t.stored = store.periodStored(code, ReportPeriod{year_, seasonCode_});
         QString versionId = storedVersion;

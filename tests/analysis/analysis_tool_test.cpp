@@ -2,17 +2,12 @@
 // exit 0; exit 2 with one line on standard error for every failure.
 #include "AnalysisFixture.h"
 
-#include <QProcess>
+#include "ToolRun.h"
 
 using namespace orlimet;
 using namespace orlimet::testing;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
 
 class AnalyzeToolTest : public AnalysisTest {
 protected:
@@ -27,11 +22,7 @@ protected:
     }
     ToolRun tool(QStringList args)
     {
-        QProcess p;
-        p.start(QStringLiteral(ORLIMET_TOOL), QStringList{"analyze"} + args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return runProgram(QStringLiteral(ORLIMET_TOOL), QStringList{"analyze"} + args, 60000);
     }
     QStringList base() { return {folder.dataFilePath(), "--user", "alice", "--taxpayer", kCode}; }
 };

@@ -1,12 +1,12 @@
 #include "BatchFixture.h"
 
+#include "TemplateLines.h"
 #include "data/UserAccounts.h"
 #include "workbook/CellTransfer.h"
 #include "workbook/Workbook.h"
 #include "workbook/xlsx/XlsxReader.h"
 
 #include <QDir>
-#include <QProcess>
 
 namespace orlimet::testing {
 
@@ -17,18 +17,6 @@ qint64 exec(Session& session, const QString& sql, const QVariantList& params)
     const DbResult r = session.connection().exec(sql, params);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     return r.ok ? r.lastInsertId : -1;
-}
-
-// The row of a line number (行次) in column B or F of a sheet.
-int lineRow(const Workbook& wb, int sheet, int line)
-{
-    for (int row = 1; row < 200; ++row)
-        for (int col : {2, 6}) {
-            const Cell* c = wb.sheet(sheet).cell(row, col);
-            if (c && c->value.isNumber() && c->value.asNumber() == line)
-                return row;
-        }
-    return 0;
 }
 
 QString templateFile(const QString& versionId, const QString& industry)
@@ -145,10 +133,7 @@ QString BatchTest::subfolder(const QString& name)
 ToolRun runTool(Session& session, const QStringList& args)
 {
     session.connection().close();
-    QProcess p;
-    p.start(QStringLiteral(ORLIMET_TOOL), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runProgram(QStringLiteral(ORLIMET_TOOL), args);
 }
 
 } // namespace orlimet::testing

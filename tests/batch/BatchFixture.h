@@ -3,6 +3,7 @@
 // for 2009 "1-12": two passing, two failing (one a rule, one a value that is no
 // number), one not stored, one stored under a version without a template; and bob's
 // taxpayer, which alice's runs never see.
+#include "ToolRun.h"
 #include "../workbook/TestPrinters.h"
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
@@ -52,10 +53,6 @@ protected:
     QTemporaryDir out;
 };
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
 // orlimet-tool with the arguments (the session's connection closed first).
 ToolRun runTool(Session& session, const QStringList& args);
 

@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
+#include "ToolRun.h"
 #include <QPushButton>
 #include <QSettings>
 
@@ -21,21 +21,12 @@ using namespace orlimet::testing;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
 class ExportToolTest : public ProgramTest {
 protected:
     ToolRun tool(const QStringList& args)
     {
         session.connection().close();
-        QProcess p;
-        p.start(QStringLiteral(ORLIMET_TOOL), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return runProgram(QStringLiteral(ORLIMET_TOOL), args, 60000);
     }
     ToolRun exportTool(const QString& to, const QString& period = "2009-1-12", const QString& code = "110105123456789")
     {
