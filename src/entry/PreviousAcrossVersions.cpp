@@ -7,7 +7,6 @@
 #include "data/StoredReports.h"
 #include "workbook/TemplateControl.h"
 #include "workbook/Workbook.h"
-#include "workbook/xlsx/XlsxReader.h"
 
 #include <QFile>
 
@@ -17,9 +16,10 @@ namespace {
 const QString kTableFile = QStringLiteral("line_meanings.txt");
 }
 
-PreviousAcrossVersions::PreviousAcrossVersions(Session& session, StoredReports& store, const QString& toVersionId,
-                                               const QString& industryCode)
-    : session_(session), store_(store), toVersionId_(toVersionId), industryCode_(industryCode)
+PreviousAcrossVersions::PreviousAcrossVersions(Session& session, StoredReports& store, TemplateReader readTemplate,
+                                               const QString& toVersionId, const QString& industryCode)
+    : session_(session), store_(store), readTemplate_(std::move(readTemplate)), toVersionId_(toVersionId),
+      industryCode_(industryCode)
 {
 }
 
@@ -54,7 +54,7 @@ const Workbook* PreviousAcrossVersions::sourceTemplate(const QString& versionId,
         auto wb = std::make_unique<Workbook>();
         const QString file = store_.templateFileOf(versionId, industryCode_);
         QString why;
-        if (file.isEmpty() || !readXlsx(session_.programFile(file), *wb, &why))
+        if (file.isEmpty() || !readTemplate_(session_.programFile(file), *wb, &why))
             wb.reset();
         it = templates_.emplace(versionId, std::move(wb)).first;
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,8 +24,9 @@ class Workbook;
 
 class PreviousAcrossVersions {
 public:
-    PreviousAcrossVersions(Session& session, StoredReports& store, const QString& toVersionId,
-                           const QString& industryCode);
+    using TemplateReader = std::function<bool(const QString& path, Workbook& workbook, QString* error)>;
+    PreviousAcrossVersions(Session& session, StoredReports& store, TemplateReader readTemplate,
+                           const QString& toVersionId, const QString& industryCode);
     ~PreviousAcrossVersions();
 
     // Whether the sheet's lines differ between versions (the statements); the other
@@ -45,6 +47,7 @@ private:
 
     Session& session_;
     StoredReports& store_;
+    TemplateReader readTemplate_;
     QString toVersionId_;
     QString industryCode_;
     std::optional<LineMeaningTable> table_;

@@ -711,7 +711,7 @@ void ReportEntryController::doLoadPrevious()
     const int n = workbook_.sheetCount();
     QStringList lookedFor; // source periods, as the user reads them
     bool anyFound = false;
-    PreviousAcrossVersions otherVersions(session_, store_, vid, session_.currentIndustryCode);
+    PreviousAcrossVersions otherVersions(session_, store_, readTemplate, vid, session_.currentIndustryCode);
     for (int i = 1; i <= n; ++i) {
         const QString name = workbook_.sheet(i).name();
         const PreviousSource source =

@@ -4,6 +4,7 @@
 #include "workbook/TypedEntry.h"
 #include "workbook/Value.h"
 
+#include <iterator>
 #include <map>
 #include <set>
 
