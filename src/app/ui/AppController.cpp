@@ -3,6 +3,7 @@
 #include "entry/ReportEntryContext.h"
 
 #include "LoginWindow.h"
+#include "app/AccountFlows.h"
 #include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
@@ -59,6 +60,8 @@ void AppController::showLogin(const QString& userName)
 
 void AppController::loginAccepted(bool needsTaxpayer)
 {
+    if (const std::optional<QString> other = inUse_.claim(session_.connection().path()))
+        ui_.message(AccountTexts::dataFileInUse(*other), UiTexts::programTitle(), UiServices::Icon::Information);
     if (needsTaxpayer)
         openTaxpayerEntry();
     else
