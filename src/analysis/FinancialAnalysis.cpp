@@ -272,9 +272,20 @@ AnalysisTable analyze(const std::vector<PeriodFigures>& stored, const PeriodRang
         return name;
     };
 
+    // A figure only some forms have (固定资产原价 of the 2005 form) is left out of a table
+    // none of whose periods has it: a row of "—" would say nothing.
+    auto shown = [&](const KeyFigureName& n) {
+        if (n.everyVersion)
+            return true;
+        for (int c : columns)
+            if (calc.at(c)->inForm.count(s(n.name)))
+                return true;
+        return false;
+    };
+
     heading(QStringLiteral("本年累计金额"));
     for (const auto& n : kKeyFigureNames) {
-        if (n.kind != FigureKind::Flow)
+        if (n.kind != FigureKind::Flow || !shown(n))
             continue;
         const QString name = s(n.name);
         const QString label = labelOf(name);
@@ -283,7 +294,7 @@ AnalysisTable analyze(const std::vector<PeriodFigures>& stored, const PeriodRang
     }
     heading(QStringLiteral("单季金额"));
     for (const auto& n : kKeyFigureNames) {
-        if (n.kind != FigureKind::Flow)
+        if (n.kind != FigureKind::Flow || !shown(n))
             continue;
         const QString name = s(n.name);
         const QString label = labelOf(name);
@@ -294,7 +305,7 @@ AnalysisTable analyze(const std::vector<PeriodFigures>& stored, const PeriodRang
     }
     heading(QStringLiteral("期末余额"));
     for (const auto& n : kKeyFigureNames) {
-        if (n.kind != FigureKind::Balance)
+        if (n.kind != FigureKind::Balance || !shown(n))
             continue;
         const QString name = s(n.name);
         const QString label = labelOf(name);

@@ -46,6 +46,8 @@ PeriodFigures figuresOfPeriod(const StoredPeriodCells& cells, const KeyFigureMap
     for (const auto& n : kKeyFigureNames) {
         const QString name = QString::fromUtf8(n.name);
         const KeyCell* key = map ? map->find(name) : nullptr;
+        if (key)
+            out.inForm.insert(name);
         if (key && !key->label.isEmpty())
             out.labels[name] = key->label;
         if (!key) {

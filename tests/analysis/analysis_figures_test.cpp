@@ -185,7 +185,11 @@ TEST_P(FiguresTest, HandComputedFiguresIndicatorsAndFlags)
     if (QString::fromLatin1(GetParam()) == "2005") {
         ASSERT_TRUE(depreciation->value.has_value()) << depreciation->reason.toStdString();
         EXPECT_NEAR(*depreciation->value, 5, 1e-9);
+        EXPECT_NEAR(*cellOf(a.table, "固定资产原价", 2008, 4)->value, 800, 1e-9);
     } else {
+        // No period's form has the lines: no rows of "—" for them.
+        EXPECT_EQ(a.table.row("固定资产原价"), nullptr);
+        EXPECT_EQ(a.table.row("固定资产折旧（单季）"), nullptr);
         EXPECT_FALSE(depreciation->value.has_value());
         EXPECT_TRUE(depreciation->reason.contains("2008年1-12月的报表格式没有“固定资产折旧”这一行"))
             << depreciation->reason.toStdString();
