@@ -108,6 +108,8 @@ TEST_F(AnalysisWindowTest, SaysWhichKeyFigureFileIsMissing)
     auto* problem = child<QLabel>(&w, "Label_Problem");
     EXPECT_FALSE(problem->isHidden());
     EXPECT_TRUE(problem->text().startsWith("找不到关键项目定义文件“report2007_1.keys”")) << problem->text().toStdString();
+    if (const QString shots = qEnvironmentVariable("ORLIMET_WINDOWS_SHOTS"); !shots.isEmpty())
+        w.grab().save(QDir(shots).filePath("analysis_form-missing-keys.png"));
 }
 
 TEST_F(AnalysisWindowTest, CopiesTheTableAndWritesPdfAndXls)
