@@ -66,8 +66,11 @@ TaxpayerAnalysis analyzeFigures(const TaxpayerFigures& figures, const PeriodRang
     TaxpayerAnalysis out;
     out.code = figures.code;
     out.name = figures.name;
-    for (const PeriodFigures& p : figures.periods)
+    for (const PeriodFigures& p : figures.periods) {
         out.storedPeriods.push_back(p.period);
+        if (!p.keysProblem.isEmpty() && range.contains(p.period) && !out.keyProblems.contains(p.keysProblem))
+            out.keyProblems << p.keysProblem;
+    }
     out.table = analyze(figures.periods, range, figures.thresholds);
     return out;
 }

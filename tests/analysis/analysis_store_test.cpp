@@ -37,7 +37,13 @@ TEST_F(AnalysisTest, EveryDeliveredTemplateDefinesEveryKeyFigureOnAStoredCell)
         ASSERT_TRUE(readXlsx(TestProgramFolder::builtProgramDir() + "/" + file, wb, &error)) << error.toStdString();
         for (const auto& n : kKeyFigureNames) {
             const KeyCell* k = map->find(QString::fromUtf8(n.name));
+            // Only the 2005 form has 固定资产原价 and the supplement's 固定资产折旧.
+            if (!n.everyVersion && !file.startsWith("report2005")) {
+                EXPECT_EQ(k, nullptr) << n.name;
+                continue;
+            }
             ASSERT_NE(k, nullptr) << n.name;
+            EXPECT_FALSE(k->label.isEmpty()) << n.name;
             const int sheet = wb.findSheet(k->sheet);
             ASSERT_GT(sheet, 0) << n.name;
             const InputRanges ranges = readInputRanges(wb, sheet);

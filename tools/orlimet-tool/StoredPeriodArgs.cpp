@@ -5,6 +5,8 @@
 #include "data/Lookups.h"
 #include "data/Settings.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -64,6 +66,16 @@ bool parseStoredPeriodArgs(const QStringList& args, const QStringList& ownOption
     return true;
 }
 
+// The templates and key-figure files: an installed tool (PREFIX/bin) reads them from
+// PREFIX/share/orlimet, never from beside the user's data file; a tool of a build tree
+// from the data file's folder (the program folder there).
+QString templateFolderFor(const QString& dataFolder)
+{
+    const QString share =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/orlimet")));
+    return QFileInfo(share).isDir() ? share : dataFolder;
+}
+
 std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QString* error)
 {
     const QFileInfo data(a.dataFile);
@@ -84,7 +96,7 @@ std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QStr
         *error = QStringLiteral("数据文件“%1”无法打开：文件是空的").arg(a.dataFile);
         return nullptr;
     }
-    auto session = std::make_unique<Session>(folder, data.absoluteFilePath(), settings);
+    auto session = std::make_unique<Session>(templateFolderFor(folder), data.absoluteFilePath(), settings);
     QString openError;
     if (!session->connection().openConnection(&openError)
         || !(openError = openDataFileProblem(session->connection().db())).isEmpty()) {
