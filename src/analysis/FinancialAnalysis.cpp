@@ -1,5 +1,6 @@
 #include "FinancialAnalysis.h"
 
+#include "AnalysisText.h"
 #include "KeyFigureNames.h"
 
 #include <algorithm>
@@ -485,6 +486,17 @@ AnalysisTable analyze(const std::vector<PeriodFigures>& stored, const PeriodRang
         if (run >= cashRun)
             raise(col, "经营现金流量与净利润之比", ThresholdId::ProfitWithoutCash,
                   QStringLiteral("已连续%1期本年累计净利润为正而经营活动现金流量净额为负").arg(run));
+        // Each version's figures are read by their meaning, but two forms draw their lines
+        // differently (2019年版 gives 研发费用 a line of its own, 2007年版 keeps it in
+        // 管理费用): a comparison across the change is marked, not silently trusted.
+        const PeriodFigures* now = calc.at(c);
+        const PeriodFigures* before = calc.at(c - 4);
+        if (now && before && !now->version.isEmpty() && !before->version.isEmpty() && now->version != before->version)
+            t.flags.push_back({static_cast<int>(col), AnalysisTexts::versionChangeFlag(),
+                               periodLabel(t.periods[col]) + QStringLiteral(" ") + AnalysisTexts::versionChangeFlag()
+                                   + QStringLiteral("：本期为“%1”，上年同期为“%2”，与上年同期的比较按相同含义的项目计算，"
+                                                    "两种格式的项目口径可能不同")
+                                         .arg(now->version, before->version)});
     }
     return t;
 }

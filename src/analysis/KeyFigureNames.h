@@ -40,7 +40,7 @@ inline constexpr std::array<KeyFigureName, 23> kKeyFigureNames = {{
     {"存货", FigureKind::Balance, true, "存货"},
     {"流动资产合计", FigureKind::Balance, true, "流动资产合计"},
     {"固定资产原价", FigureKind::Balance, false, "固定资产原价"},
-    {"固定资产", FigureKind::Balance, true, "固定资产|固定资产净额"},
+    {"固定资产", FigureKind::Balance, true, "固定资产|固定资产净额|固定资产账面价值"},
     {"资产总计", FigureKind::Balance, true, "资产总计"},
     {"应付账款", FigureKind::Balance, true, "应付账款"},
     {"流动负债合计", FigureKind::Balance, true, "流动负债合计"},
@@ -53,7 +53,7 @@ inline constexpr std::array<KeyFigureName, 23> kKeyFigureNames = {{
 // 本月数 or 上期金额), a balance's closing and opening amounts (never swapped).
 inline constexpr const char* kFlowHeadings = "本期金额|本年累计数|本年累计金额|金额";
 inline constexpr const char* kClosingHeadings = "期末余额|期末数";
-inline constexpr const char* kOpeningHeadings = "年初余额|年初数";
+inline constexpr const char* kOpeningHeadings = "年初余额|年初数|上年年末余额";
 
 // A form's line label without its numbering ("一、", "1．"), its "加：", "减：" or "其中："
 // and a closing note in full-width brackets: "二、营业利润（亏损以“－”号填列）" ->

@@ -28,6 +28,7 @@ struct PeriodFigures {
     std::map<QString, QString> labels; // a figure's line label as the period's form prints it
     std::set<QString> inForm;       // the figures the period's form has a line for
     QString keysProblem;            // why the period's key figures cannot be read at all
+    QString version;                // the report version it was stored in, as the lists name it
 };
 
 // "2009年1-6月".

@@ -56,6 +56,8 @@ TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
     for (const StoredPeriodCells& p : store.periodCellsOf(code, wanted)) {
         const Keys& k = keysOf(p.versionId);
         out.periods.push_back(figuresOfPeriod(p, k.map ? &*k.map : nullptr, k.problem));
+        const QString label = versionLabelOfId(session, p.versionId);
+        out.periods.back().version = label.isEmpty() ? p.versionId : label;
     }
     out.thresholds = Thresholds::fromSettingsFile(session.settings().filePath());
     return out;

@@ -265,6 +265,13 @@ TEST_F(AnalysisTest, PeriodsAcrossAVersionChangeCompareByFigure)
     // The rows read as the newest period's form (2007) prints its lines.
     EXPECT_EQ(a.table.row("营业收入")->name, "营业收入");
     EXPECT_EQ(a.table.row("税金及附加")->name, "营业税金及附加");
+    // The comparison across the change is marked on its column, once.
+    QStringList marks;
+    for (const AnalysisFlag& f : a.table.flags)
+        if (f.name == "报表版本变更")
+            marks << f.text;
+    EXPECT_EQ(marks, QStringList({"2007年1-12月 报表版本变更：本期为“2007年版”，上年同期为“2005年版”，"
+                                  "与上年同期的比较按相同含义的项目计算，两种格式的项目口径可能不同"}));
 }
 
 TEST_F(AnalysisTest, ATextInAKeyCellIsAReasonNotAZero)

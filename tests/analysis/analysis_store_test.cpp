@@ -37,8 +37,11 @@ TEST_F(AnalysisTest, EveryDeliveredTemplateDefinesEveryKeyFigureOnAStoredCell)
         ASSERT_TRUE(readXlsx(TestProgramFolder::builtProgramDir() + "/" + file, wb, &error)) << error.toStdString();
         for (const auto& n : kKeyFigureNames) {
             const KeyCell* k = map->find(QString::fromUtf8(n.name));
-            // Only the 2005 form has 固定资产原价 and the supplement's 固定资产折旧.
-            if (!n.everyVersion && !file.startsWith("report2005")) {
+            // Only the 2005 form has the supplement's 固定资产折旧; 固定资产原价 is a line of
+            // the 2005 and the small-enterprise forms.
+            const bool inForm = file.startsWith("report2005")
+                || (file.startsWith("report2013") && QString::fromUtf8(n.name) == "固定资产原价");
+            if (!n.everyVersion && !inForm) {
                 EXPECT_EQ(k, nullptr) << n.name;
                 continue;
             }
