@@ -14,6 +14,13 @@ namespace {
 
 int quarterIndex(const ReportPeriod& p) { return p.yearNumber() * 4 + p.seasonNumber() - 1; }
 
+// Only the years and seasons the program stores itself: a year such as 2000000000 from an
+// edited data file would overflow the quarter index.
+bool storable(const ReportPeriod& p)
+{
+    return p.yearNumber() >= 1000 && p.yearNumber() <= 9999 && p.seasonNumber() >= 1 && p.seasonNumber() <= 4;
+}
+
 ReportPeriod periodAt(int index) { return ReportPeriod::of(index / 4, index % 4 + 1); }
 
 QString percentText(double d) { return QString::number(d, 'f', 2) + QLatin1Char('%'); }
@@ -23,7 +30,8 @@ public:
     explicit Calculator(const std::vector<PeriodFigures>& stored)
     {
         for (const PeriodFigures& p : stored)
-            byIndex_[quarterIndex(p.period)] = &p;
+            if (storable(p.period))
+                byIndex_[quarterIndex(p.period)] = &p;
     }
 
     const PeriodFigures* at(int index) const
@@ -65,13 +73,22 @@ private:
     std::map<int, const PeriodFigures*> byIndex_;
 };
 
+// A hostile or damaged data file can hold ±1.8e308: a sum past the largest double, or a
+// quotient of such, is no figure to show (an infinite cost makes a margin read "0.00%").
+const QString kOutOfRange = QStringLiteral("数值超出可计算的范围");
+
+Num finite(const Num& n)
+{
+    return n.v && !std::isfinite(*n.v) ? Num::missing(kOutOfRange) : n;
+}
+
 Num plus(const Num& a, const Num& b)
 {
     if (!a.v)
         return a;
     if (!b.v)
         return b;
-    return Num::of(*a.v + *b.v);
+    return finite(Num::of(*a.v + *b.v));
 }
 
 Num minus(const Num& a, const Num& b)
@@ -80,7 +97,7 @@ Num minus(const Num& a, const Num& b)
         return a;
     if (!b.v)
         return b;
-    return Num::of(*a.v - *b.v);
+    return finite(Num::of(*a.v - *b.v));
 }
 
 Num divide(const Num& a, const Num& b, const QString& denominator, double scale = 1)
@@ -89,9 +106,11 @@ Num divide(const Num& a, const Num& b, const QString& denominator, double scale 
         return a;
     if (!b.v)
         return b;
+    if (!std::isfinite(*a.v) || !std::isfinite(*b.v))
+        return Num::missing(kOutOfRange);
     if (*b.v == 0)
         return Num::missing(QStringLiteral("%1为零，无法相除").arg(denominator));
-    return Num::of(*a.v / *b.v * scale);
+    return finite(Num::of(*a.v / *b.v * scale));
 }
 
 // Change against the same period of the year before, in percent of the earlier amount's
@@ -102,9 +121,11 @@ Num change(const Num& now, const Num& before, const QString& what)
         return now;
     if (!before.v)
         return before;
+    if (!std::isfinite(*now.v) || !std::isfinite(*before.v))
+        return Num::missing(kOutOfRange);
     if (*before.v == 0)
         return Num::missing(QStringLiteral("上年同期%1为零，无法计算变动率").arg(what));
-    return Num::of((*now.v - *before.v) / std::fabs(*before.v) * 100);
+    return finite(Num::of((*now.v - *before.v) / std::fabs(*before.v) * 100));
 }
 
 Num average(const Num& a, const Num& b)
@@ -120,9 +141,11 @@ Num changeInYear(const Num& closing, const Num& opening, const QString& what)
         return closing;
     if (!opening.v)
         return opening;
+    if (!std::isfinite(*closing.v) || !std::isfinite(*opening.v))
+        return Num::missing(kOutOfRange);
     if (*opening.v == 0)
         return Num::missing(QStringLiteral("年初%1为零，无法计算变动率").arg(what));
-    return Num::of((*closing.v - *opening.v) / std::fabs(*opening.v) * 100);
+    return finite(Num::of((*closing.v - *opening.v) / std::fabs(*opening.v) * 100));
 }
 
 // The statutory income-tax rate of the year: 33% until 2007, 25% from 2008.
@@ -237,7 +260,7 @@ AnalysisTable analyze(const std::vector<PeriodFigures>& stored, const PeriodRang
     AnalysisTable t;
     std::vector<int> columns;
     for (const PeriodFigures& p : stored)
-        if (range.contains(p.period))
+        if (storable(p.period) && range.contains(p.period))
             columns.push_back(quarterIndex(p.period));
     std::sort(columns.begin(), columns.end());
     for (int c : columns)
@@ -248,7 +271,7 @@ AnalysisTable analyze(const std::vector<PeriodFigures>& stored, const PeriodRang
                       const QString& explanation, const std::function<Num(int)>& value) {
         AnalysisRow r{name, unit, formula, explanation, false, {}, key};
         for (int c : columns) {
-            const Num n = value(c);
+            const Num n = finite(value(c));
             r.cells.push_back({n.v, n.v ? QString() : n.why, QString()});
         }
         t.rows.push_back(r);

@@ -285,6 +285,28 @@ TEST_F(AnalysisTest, ATextInAKeyCellIsAReasonNotAZero)
     EXPECT_TRUE(c->reason.contains("不是数字")) << c->reason.toStdString();
 }
 
+// A data file edited elsewhere: a year no period can have is left out, and figures past
+// the largest number give "—" with the reason, never "0.00%" or an infinite value.
+TEST_F(AnalysisTest, HostileYearsAndValuesAreNoFigures)
+{
+    store("2007", 2009, 4, {{"营业收入", 100}, {"营业成本", 1.7e308}, {"销售费用", 1.7e308}, {"净利润", 5}});
+    store("2007", 2010, 4, {{"营业收入", 100}});
+    exec("UPDATE t_baobiao_content SET date_year = '2000000000' WHERE date_year = '2010'");
+    const TaxpayerAnalysis a = analyzeTaxpayer(session, kCode, {});
+    ASSERT_EQ(a.table.periods.size(), 1u);
+    EXPECT_EQ(a.table.periods[0], ReportPeriod::of(2009, 4));
+    for (const AnalysisRow& r : a.table.rows)
+        for (const AnalysisCell& c : r.cells) {
+            EXPECT_TRUE(!c.value || std::isfinite(*c.value)) << r.name.toStdString();
+            if (!c.value && !r.heading)
+                EXPECT_FALSE(c.reason.isEmpty()) << r.name.toStdString();
+        }
+    const AnalysisCell* margin = cellOf(a.table, "成本费用利润率", 2009, 4);
+    ASSERT_NE(margin, nullptr);
+    EXPECT_FALSE(margin->value);
+    EXPECT_EQ(margin->reason, "数值超出可计算的范围");
+}
+
 TEST(PeriodText, AcceptsTheToolsAndTheWindowsForms)
 {
     EXPECT_EQ(parsePeriodText("2009-1-12"), ReportPeriod::of(2009, 4));
