@@ -24,6 +24,7 @@ bool DataConnection::openConnection(QString* error)
     }
     db_ = std::make_unique<Database>();
     db_->setUpgradeCopyFolder(QFileInfo(path_).dir().filePath(backupFolderName()));
+    db_->setUpgradeAllowed(upgradeAllowed_);
     if (!db_->open(path_, key_, error)) {
         db_.reset();
         return false;

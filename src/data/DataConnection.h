@@ -45,8 +45,12 @@ public:
     QString problemOf(const QString& path) const;
 
     void setKey(const QString& key) { key_ = key; }
+    // False for a user of the file that only reads it (the tool's commands): a file of an
+    // older format is then read as it is, never upgraded or copied.
+    void setUpgradeAllowed(bool allowed) { upgradeAllowed_ = allowed; }
 
 private:
+    bool upgradeAllowed_ = true;
     QString path_;
     QString key_;
     std::unique_ptr<Database> db_;

@@ -68,10 +68,14 @@ QString dataFileProblem(const QString& path, const QString& key)
 
 QString openDataFileProblem(Database& db)
 {
-    const DbResult check = db.exec(QStringLiteral("PRAGMA integrity_check"));
+    // The quick check reads every page and row but not each index against its table:
+    // seconds instead of minutes on a file of millions of cells, most of the full
+    // check's time being index entries compared with the Unicode collation.
+    const DbResult check = db.exec(QStringLiteral("PRAGMA quick_check"));
     if (!check.ok)
         return check.error;
-    const QString verdict = check.firstText(QStringLiteral("integrity_check"));
+    // The engine names the answer's column after the full check in some versions.
+    const QString verdict = check.empty() ? QString() : check.rows.front().first().toString();
     if (verdict != QLatin1String("ok"))
         return verdict.isEmpty() ? QStringLiteral("integrity check failed") : verdict;
     // A view or a trigger would run its own statements where the program reads and writes.

@@ -2,6 +2,8 @@
 
 #include "ReportVersionRows.h"
 
+#include <QLockFile>
+
 #include "DataFileCheck.h"
 #include "SchemaVersion.h"
 
@@ -133,38 +135,80 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
         close();
         return fail(newerFormatError(format), error);
     }
+    // This program never writes a negative format: such a file was made elsewhere.
+    if (format < 0) {
+        close();
+        return fail(unknownFormatError(format), error);
+    }
     // Only a complete data file of this program is upgraded: opening an empty or foreign
-    // file (to find out what it is) must not write to it.
-    if (version.ok && format < kDataFileFormat && holdsDataFileTables()) {
-        if (!upgradeCopyFolder_.isEmpty()) {
-            // The figures in the old file stay safe whatever the upgrade does.
-            QString why;
-            const QString copy = upgradeSafetyCopyPath(upgradeCopyFolder_, format, QDateTime::currentDateTime());
-            if (!QDir().mkpath(upgradeCopyFolder_) || QFileInfo::exists(copy) || !backupTo(copy, key, &why)) {
-                close();
-                return fail(QStringLiteral("no safety copy before upgrading the data file: %1 %2")
-                                .arg(QDir::toNativeSeparators(copy), why),
-                            error);
-            }
+    // file (to find out what it is) must not write to it, nor may a command that only reads.
+    if (version.ok && format < kDataFileFormat && upgradeAllowed_ && holdsDataFileTables()) {
+        QString why;
+        if (!upgradeOnce(path, key, &why)) {
+            close();
+            return fail(why, error);
         }
-        upgrade(format);
     }
     return true;
 }
 
-void Database::upgrade(int from)
+bool Database::upgradeOnce(const QString& path, const QString& key, QString* why)
 {
-    // Files made before the Unicode collation have indexes in SQLite's order. A
-    // read-only file keeps working with its old index order.
+    // One copy of the program upgrades at a time: a second start meanwhile waits for it
+    // and then finds the file up to date, rather than making a second safety copy.
+    QLockFile lock(path + QStringLiteral(".upgrade.lock"));
+    lock.setStaleLockTime(0); // a long upgrade is no stale lock; only a dead process leaves one
+    if (!lock.tryLock(kUpgradeWaitMs)) {
+        *why = QStringLiteral("another program is upgrading the data file; open it again when it has finished");
+        return false;
+    }
+    const DbResult again = exec(QStringLiteral("PRAGMA user_version"));
+    const int format = again.ok && !again.empty() ? again.rows.front().first().toInt() : -1;
+    if (format >= kDataFileFormat)
+        return true;
+    if (format < 0) {
+        *why = again.ok ? unknownFormatError(format) : again.error;
+        return false;
+    }
+    if (!upgradeCopyFolder_.isEmpty()) {
+        // The figures in the old file stay safe whatever the upgrade does. The copy is
+        // written under a temporary name, so a killed copy never looks like a finished one.
+        QString failure;
+        const QString copy = upgradeSafetyCopyPath(upgradeCopyFolder_, format, QDateTime::currentDateTime());
+        const QString part = copy + QStringLiteral(".part");
+        if (!QDir().mkpath(upgradeCopyFolder_) || QFileInfo::exists(copy) || !backupTo(part, key, &failure)
+            || !QFile::rename(part, copy)) {
+            QFile::remove(part);
+            *why = QStringLiteral("no safety copy before upgrading the data file: %1 %2")
+                       .arg(QDir::toNativeSeparators(copy), failure);
+            return false;
+        }
+    }
+    if (!upgrade(format)) {
+        *why = QStringLiteral("the data file could not be upgraded: %1").arg(lastError_);
+        return false;
+    }
+    return true;
+}
+
+bool Database::upgrade(int from)
+{
+    // Files made before the Unicode collation have indexes in SQLite's order.
     if (from < 1 && !exec(QStringLiteral("REINDEX NOCASE")).ok)
-        return;
+        return false;
     // The new versions and the format number land together or not at all, so a failed
     // upgrade is simply tried again at the next opening.
-    transaction([&] {
-        if (from < 2 && !addLaterReportVersions(*this))
-            return false;
-        return exec(QStringLiteral("PRAGMA user_version = %1").arg(kDataFileFormat)).ok;
-    });
+    QString failure;
+    const bool done = transaction(
+        [&] {
+            if (from < 2 && !addLaterReportVersions(*this))
+                return false;
+            return exec(QStringLiteral("PRAGMA user_version = %1").arg(kDataFileFormat)).ok;
+        },
+        &failure);
+    if (!done && !failure.isEmpty())
+        lastError_ = failure;
+    return done;
 }
 
 bool Database::holdsDataFileTables()

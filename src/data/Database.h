@@ -121,17 +121,26 @@ public:
     // this folder and refuses to open when the copy cannot be made; when empty (a file
     // only being checked) the upgrade runs without a copy.
     void setUpgradeCopyFolder(const QString& folder) { upgradeCopyFolder_ = folder; }
-    // Brings a data file of format `from` to the present one (see SchemaVersion.h).
-    void upgrade(int from);
+    // Whether opening a file of an older format upgrades it (not for a command that only
+    // reads: such a file is read as it is).
+    void setUpgradeAllowed(bool allowed) { upgradeAllowed_ = allowed; }
+    // Brings a data file of format `from` to the present one (see SchemaVersion.h); false
+    // (lastError) when a step fails, the file then keeping its format.
+    bool upgrade(int from);
 
 private:
     bool openWithFlags(const QString& path, const QString& key, int flags, QString* error);
     bool holdsDataFileTables();
+    // Under the upgrade lock: the safety copy, then the upgrade, unless another program
+    // finished it meanwhile. False with *why when the file cannot be brought up to date.
+    bool upgradeOnce(const QString& path, const QString& key, QString* why);
+    static constexpr int kUpgradeWaitMs = 15000;
     bool fail(const QString& message, QString* error);
 
     sqlite3* db_ = nullptr;
     QString lastError_;
     QString upgradeCopyFolder_;
+    bool upgradeAllowed_ = true;
 };
 
 } // namespace orlimet

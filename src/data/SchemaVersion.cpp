@@ -13,6 +13,11 @@ QString newerFormatError(int found)
     return QStringLiteral("%1 (file %2, program %3)").arg(QLatin1String(kNewerMarker)).arg(found).arg(kDataFileFormat);
 }
 
+QString unknownFormatError(int found)
+{
+    return QStringLiteral("data file format %1 was not made by this program").arg(found);
+}
+
 bool isNewerFormatError(const QString& engineText)
 {
     return engineText.startsWith(QLatin1String(kNewerMarker));

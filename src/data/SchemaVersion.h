@@ -13,6 +13,8 @@ constexpr int kDataFileFormat = 2;
 
 // The engine-level error of a file made by a newer program (see DataFileProblems).
 QString newerFormatError(int found);
+// The engine-level error of a file whose format number this program never writes.
+QString unknownFormatError(int found);
 bool isNewerFormatError(const QString& engineText);
 
 // The safety copy kept in folder before a file of format `from` is upgraded.

@@ -171,3 +171,49 @@ TEST(DataFileFormat, AFormatOneFileGainsTheLaterReportVersions)
         cells << QString("%1,%2,%3").arg(r.value("row_num").toString(), r.value("col_num").toString(), r.value("value").toString());
     EXPECT_EQ(cells, QStringList({"5,3,12.5", "36,8,-3"}));
 }
+
+// A format number this program never writes is refused untouched; a reader that only
+// reads (the tool's commands) reads an older file as it is; the safety copy is only ever
+// seen under its final name once complete.
+TEST(DataFileFormat, UnknownFormatsAreRefusedAndReadersNeverUpgrade)
+{
+    TestProgramFolder folder;
+    setFormat(folder.dataFilePath(), -3);
+    QByteArray before = fileDigest(folder.dataFilePath());
+    {
+        DataConnection connection(folder.dataFilePath(), kKey);
+        QString error;
+        EXPECT_FALSE(connection.openConnection(&error));
+        EXPECT_TRUE(error.contains("format -3 was not made by this program")) << error.toStdString();
+    }
+    EXPECT_EQ(fileDigest(folder.dataFilePath()), before);
+    EXPECT_FALSE(QDir(folder.filePath("备份")).exists());
+
+    TestProgramFolder older;
+    setFormat(older.dataFilePath(), 1);
+    before = fileDigest(older.dataFilePath());
+    {
+        DataConnection reader(older.dataFilePath(), kKey);
+        reader.setUpgradeAllowed(false);
+        QString error;
+        ASSERT_TRUE(reader.openConnection(&error)) << error.toStdString();
+        EXPECT_EQ(reader.exec("PRAGMA user_version").rows.front().first().toInt(), 1);
+        EXPECT_EQ(reader.exec("SELECT count(*) AS n FROM t_month_dm").firstText("n"), "4");
+    }
+    EXPECT_EQ(fileDigest(older.dataFilePath()), before) << "read, not written";
+    EXPECT_FALSE(QDir(older.filePath("备份")).exists());
+
+    // A copy left half-written by a killed upgrade neither blocks nor counts as one.
+    ASSERT_TRUE(QDir().mkpath(older.filePath("备份")));
+    QFile stale(older.filePath("备份/升级前备份_v1_20260101_000000.mdb.part"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("half");
+    stale.close();
+    DataConnection connection(older.dataFilePath(), kKey);
+    QString error;
+    ASSERT_TRUE(connection.openConnection(&error)) << error.toStdString();
+    EXPECT_EQ(connection.exec("PRAGMA user_version").rows.front().first().toInt(), kDataFileFormat);
+    const QStringList copies = safetyCopies(older);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies[0].endsWith(".mdb")) << copies[0].toStdString();
+}

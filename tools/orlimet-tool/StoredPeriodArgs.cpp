@@ -98,6 +98,9 @@ std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QStr
     }
     auto session = std::make_unique<Session>(templateFolderFor(folder), data.absoluteFilePath(), settings);
     QString openError;
+    // The data commands read the file (export writes its archive elsewhere): an older
+    // file is read as it is, never upgraded behind the person's back.
+    session->connection().setUpgradeAllowed(false);
     if (!session->connection().openConnection(&openError)
         || !(openError = openDataFileProblem(session->connection().db())).isEmpty()) {
         *error = QStringLiteral("数据文件“%1”无法打开：%2").arg(a.dataFile, openError);
