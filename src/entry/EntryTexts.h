@@ -22,6 +22,25 @@ inline QString noInputRanges() { return QStringLiteral("此报表没有输入项
 inline QString saved() { return QStringLiteral("保存成功！"); }
 // The engine's description follows.
 inline QString saveFailed() { return QStringLiteral("保存失败，本次没有保存任何数据："); }
+// A record of unsaved edits that cannot be restored whole: when it was written and why.
+inline QString unreadableRecord(const QString& recordTime, const QString& why)
+{
+    return QStringLiteral("找到一条上次未保存的报表数据（%1），但无法完整恢复：%2。\n\n"
+                          "“是”：删除这条记录；“否”：保留，下次登录时再提示。")
+        .arg(recordTime, why);
+}
+inline QString recordTaxpayerGone(const QString& code)
+{
+    return QStringLiteral("纳税人“%1”已不是本用户的纳税人").arg(code);
+}
+inline QString recordVersionGone(const QString& label)
+{
+    return QStringLiteral("报表版本“%1”的模板已不存在").arg(label);
+}
+inline QString recordSheetGone(const QString& sheet)
+{
+    return QStringLiteral("模板中已没有“%1”表").arg(sheet);
+}
 // The period was saved (or deleted) by another copy of the program since this window showed it.
 inline QString changedElsewhere(const QString& by, const QString& at)
 {

@@ -189,16 +189,45 @@ void ReportEntryController::offerRecovery()
         if (!edits)
             return;
         const auto taxpayer = store_.taxpayer(edits->taxpayerCode);
-        const UiServices::Answer answer = ui_.question(recoveryQuestion(*edits, taxpayer ? taxpayer->name : QString()),
-                                                       UiTexts::programTitle(), UiServices::Buttons::YesNo,
-                                                       UiServices::Icon::Question);
-        if (answer != UiServices::Answer::Yes || !taxpayer || !recover(*edits)) {
-            unsavedStore_.remove();
+        QString problem = edits->problem;
+        if (problem.isEmpty() && !taxpayer)
+            problem = EntryTexts::recordTaxpayerGone(edits->taxpayerCode);
+        if (problem.isEmpty())
+            problem = recordTemplateProblem(*edits);
+        if (!problem.isEmpty()) {
+            // A record that would restore a blank or half sheet is no "可以恢复": say what
+            // was found, and keep it until the person says to drop it.
+            if (ui_.question(EntryTexts::unreadableRecord(edits->recordTime, problem), UiTexts::programTitle(),
+                             UiServices::Buttons::YesNo, UiServices::Icon::Warning)
+                == UiServices::Answer::Yes)
+                unsavedStore_.removeRecord(edits->rowId);
             return;
         }
-        // The record stays until the recovered figures are saved or discarded.
+        const UiServices::Answer answer = ui_.question(recoveryQuestion(*edits, taxpayer->name),
+                                                       UiTexts::programTitle(), UiServices::Buttons::YesNo,
+                                                       UiServices::Icon::Question);
+        if (answer != UiServices::Answer::Yes || !recover(*edits)) {
+            unsavedStore_.removeRecord(edits->rowId);
+            return;
+        }
+        // The record becomes this copy's own, kept until the figures are saved or discarded.
+        unsavedStore_.removeRecord(edits->rowId);
         writeRecoveryRecord();
     });
+}
+
+QString ReportEntryController::recordTemplateProblem(const UnsavedEdits& e)
+{
+    const QString file = store_.templateFileOf(versionIdOfLabel(session_, e.versionLabel),
+                                               store_.taxpayer(e.taxpayerCode)->industry);
+    Workbook scratch;
+    QString error;
+    if (file.isEmpty() || !readTemplate(session_.programFile(file), scratch, &error))
+        return EntryTexts::recordVersionGone(e.versionLabel);
+    for (const auto& [sheet, list] : e.sheets)
+        if (findSheetByName(scratch, sheet) == 0)
+            return EntryTexts::recordSheetGone(sheet);
+    return QString();
 }
 
 bool ReportEntryController::recover(const UnsavedEdits& e)

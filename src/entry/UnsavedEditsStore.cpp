@@ -2,38 +2,87 @@
 
 #include "data/Session.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QUuid>
 
 namespace orlimet {
 
 namespace {
 
-QString contentOf(const UnsavedEdits& e)
+QString contentOf(const UnsavedEdits& e, const QString& instance)
 {
     QJsonArray sheets;
     for (const auto& [name, list] : e.sheets)
         sheets.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("cells"), list}});
     const QJsonObject o{{QStringLiteral("sheets"), sheets},
-                        {QStringLiteral("dropDowns"), QJsonArray{e.product, e.status, e.collector}}};
+                        {QStringLiteral("dropDowns"), QJsonArray{e.product, e.status, e.collector}},
+                        {QStringLiteral("instance"), instance}};
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+QString instanceOf(const QString& text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("instance")).toString();
+}
+
+// The record's figures; its problem when they cannot be read whole (a damaged record, or
+// one of a layout this program does not know).
 void readContent(const QString& text, UnsavedEdits* e)
 {
-    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
-    for (const QJsonValue& v : o.value(QStringLiteral("sheets")).toArray()) {
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parse);
+    const QJsonObject o = doc.object();
+    const QJsonValue sheets = o.value(QStringLiteral("sheets"));
+    const QJsonArray d = o.value(QStringLiteral("dropDowns")).toArray();
+    if (parse.error != QJsonParseError::NoError || !doc.isObject() || !sheets.isArray() || sheets.toArray().isEmpty()
+        || d.size() != 3) {
+        e->problem = QStringLiteral("记录内容不完整或格式不明");
+        return;
+    }
+    for (const QJsonValue& v : sheets.toArray()) {
         const QJsonObject s = v.toObject();
+        if (!s.value(QStringLiteral("name")).isString() || !s.value(QStringLiteral("cells")).isString()) {
+            e->problem = QStringLiteral("记录中的报表内容不完整");
+            e->sheets.clear();
+            return;
+        }
         e->sheets.emplace_back(s.value(QStringLiteral("name")).toString(), s.value(QStringLiteral("cells")).toString());
     }
-    const QJsonArray d = o.value(QStringLiteral("dropDowns")).toArray();
     e->product = d.at(0).toInt();
     e->status = d.at(1).toInt();
     e->collector = d.at(2).toInt();
 }
 
 } // namespace
+
+UnsavedEditsStore::UnsavedEditsStore(Session& session)
+    : session_(session), instance_(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+UnsavedEditsStore::~UnsavedEditsStore() = default;
+
+QString UnsavedEditsStore::lockPath(const QString& instance) const
+{
+    return QDir(session_.dataDir()).filePath(QStringLiteral(".orlimet-edits-%1.lock").arg(instance));
+}
+
+bool UnsavedEditsStore::isRunning(const QString& instance) const
+{
+    // Only a name of ours becomes part of a path: a record's text is no path.
+    if (instance.isEmpty() || QUuid::fromString(instance).isNull())
+        return false;
+    QLockFile probe(lockPath(instance));
+    if (probe.tryLock(0)) {
+        probe.unlock(); // a dead copy's lock, now gone
+        return false;
+    }
+    return probe.error() == QLockFile::LockFailedError;
+}
 
 bool UnsavedEditsStore::tableExists()
 {
@@ -55,16 +104,29 @@ void UnsavedEditsStore::ensureTable()
 void UnsavedEditsStore::write(const UnsavedEdits& e)
 {
     ensureTable();
+    if (!lock_) {
+        // Held while this copy runs: its record is then never offered to another copy.
+        lock_ = std::make_unique<QLockFile>(lockPath(instance_));
+        lock_->setStaleLockTime(0);
+        lock_->tryLock(0);
+    }
     DataConnection& c = session_.connection();
     QString error;
     const bool done = c.transaction(
         [&] {
-            return c.exec(QStringLiteral("DELETE FROM t_unsaved_edits WHERE user_name = ?"), {session_.currentUser}).ok
-                && c.exec(QStringLiteral("INSERT INTO t_unsaved_edits (user_name, nsrbm, version, date_year, "
+            const DbResult mine = c.exec(QStringLiteral("SELECT rowid AS id, content FROM t_unsaved_edits WHERE user_name = ?"),
+                                         {session_.currentUser});
+            if (!mine.ok)
+                return false;
+            for (const QVariantMap& row : mine.rows)
+                if (instanceOf(row.value(QStringLiteral("content")).toString()) == instance_
+                    && !c.exec(QStringLiteral("DELETE FROM t_unsaved_edits WHERE rowid = ?"), {row.value(QStringLiteral("id"))}).ok)
+                    return false;
+            return c.exec(QStringLiteral("INSERT INTO t_unsaved_edits (user_name, nsrbm, version, date_year, "
                                          "month_range, record_time, content) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                           {session_.currentUser, e.taxpayerCode, e.versionLabel, e.yearText, e.periodText,
-                           e.recordTime, contentOf(e)})
-                       .ok;
+                           e.recordTime, contentOf(e, instance_)})
+                .ok;
         },
         &error);
     if (!done)
@@ -76,13 +138,22 @@ std::optional<UnsavedEdits> UnsavedEditsStore::read()
     if (!tableExists())
         return std::nullopt;
     const DbResult r = session_.connection().run(
-        QStringLiteral("SELECT nsrbm, version, date_year, month_range, record_time, content FROM t_unsaved_edits "
-                       "WHERE user_name = ? ORDER BY rowid DESC LIMIT 1"),
+        QStringLiteral("SELECT rowid AS id, nsrbm, version, date_year, month_range, record_time, content "
+                       "FROM t_unsaved_edits WHERE user_name = ? ORDER BY rowid DESC"),
         {session_.currentUser});
-    if (r.empty())
+    const QVariantMap* found = nullptr;
+    for (const QVariantMap& row : r.rows) {
+        const QString instance = instanceOf(row.value(QStringLiteral("content")).toString());
+        if (instance != instance_ && !isRunning(instance)) {
+            found = &row;
+            break;
+        }
+    }
+    if (!found)
         return std::nullopt;
-    const QVariantMap& row = r.rows.front();
+    const QVariantMap& row = *found;
     UnsavedEdits e;
+    e.rowId = row.value(QStringLiteral("id")).toLongLong();
     e.taxpayerCode = row.value(QStringLiteral("nsrbm")).toString();
     e.versionLabel = row.value(QStringLiteral("version")).toString();
     e.yearText = row.value(QStringLiteral("date_year")).toString();
@@ -94,9 +165,21 @@ std::optional<UnsavedEdits> UnsavedEditsStore::read()
 
 void UnsavedEditsStore::remove()
 {
+    if (!tableExists())
+        return;
+    DataConnection& c = session_.connection();
+    const DbResult rows = c.run(QStringLiteral("SELECT rowid AS id, content FROM t_unsaved_edits WHERE user_name = ?"),
+                                {session_.currentUser});
+    for (const QVariantMap& row : rows.rows)
+        if (instanceOf(row.value(QStringLiteral("content")).toString()) == instance_)
+            removeRecord(row.value(QStringLiteral("id")).toLongLong());
+}
+
+void UnsavedEditsStore::removeRecord(qint64 rowId)
+{
     if (tableExists())
-        session_.connection().run(QStringLiteral("DELETE FROM t_unsaved_edits WHERE user_name = ?"),
-                                  {session_.currentUser});
+        session_.connection().run(QStringLiteral("DELETE FROM t_unsaved_edits WHERE rowid = ? AND user_name = ?"),
+                                  {rowId, session_.currentUser});
 }
 
 QString recoveryQuestion(const UnsavedEdits& e, const QString& taxpayerName)

@@ -205,3 +205,62 @@ TEST_F(RecoveryTest, AfterAKillTheTypedFiguresComeBack)
     EXPECT_EQ(p->app.mainForm()->unsavedText(), "未保存");
     EXPECT_EQ(p->records(), 1) << "kept until the figures are saved or discarded";
 }
+
+// Two copies running at once each keep their own record: neither is offered the other's,
+// and one copy's save removes only its own.
+TEST_F(RecoveryTest, EachRunningCopyKeepsItsOwnRecord)
+{
+    auto first = start();
+    first->entry()->grid().ActiveSheet(2);
+    first->type(5, 3, "1000");
+    first->entry()->controller().writeRecoveryRecord();
+    auto second = start(); // no question: the first copy is running
+    EXPECT_FALSE(second->ui.texts().join("\n").contains("上次未保存")) << second->ui.texts().join("\n").toStdString();
+    second->entry()->grid().ActiveSheet(2);
+    second->type(6, 3, "2000");
+    second->entry()->controller().writeRecoveryRecord();
+    EXPECT_EQ(second->records(), 2);
+    second->ui.clearCalls();
+    second->entry()->controller().clear(); // 清空 gives its figures up
+    EXPECT_EQ(second->records(), 1) << "the first copy's record stays";
+
+    first.reset(); // the first copy dies: its record is offered to the next start
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto third = std::make_unique<Program>(folder);
+    third->ui.answer(Answer::Yes);
+    signIn(third->app);
+    ASSERT_NE(third->entry(), nullptr);
+    EXPECT_TRUE(third->ui.texts().join("\n").contains("上次未保存的报表数据（")) << third->ui.texts().join("\n").toStdString();
+    EXPECT_EQ(third->value(2, 5, 3), "1000");
+}
+
+// A record that cannot be restored whole is not offered as recoverable: the person is told
+// what was found, and it stays until they say to drop it.
+TEST_F(RecoveryTest, ADamagedRecordIsNamedAndKeptUntilAnswered)
+{
+    {
+        auto p = start();
+        p->entry()->grid().ActiveSheet(2);
+        p->type(5, 3, "1000");
+        p->entry()->controller().writeRecoveryRecord();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    {
+        Session s(folder.path());
+        ASSERT_TRUE(s.connection().exec("UPDATE t_unsaved_edits SET content = substr(content, 1, 20)").ok);
+    }
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        auto p = std::make_unique<Program>(folder);
+        p->ui.answer(answer);
+        signIn(p->app);
+        ASSERT_NE(p->entry(), nullptr);
+        ASSERT_FALSE(p->ui.calls.empty());
+        const QString said = p->ui.calls.front().text;
+        EXPECT_TRUE(said.contains("无法完整恢复：记录内容不完整或格式不明")) << said.toStdString();
+        EXPECT_FALSE(said.contains("可以恢复")) << said.toStdString();
+        EXPECT_FALSE(p->entry()->controller().hasUnsavedEdits());
+        EXPECT_EQ(p->records(), answer == Answer::No ? 1 : 0);
+        p.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
