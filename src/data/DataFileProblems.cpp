@@ -19,6 +19,11 @@ DataFileProblem classifyDataFileError(const QString& engineText)
         return DataFileProblem::EmptyPassword;
     if (isNewerFormatError(engineText))
         return DataFileProblem::NewerFormat;
+    if (isUnknownFormatError(engineText))
+        return DataFileProblem::UnknownFormat;
+    // Before the engine's own words, which an upgrade's failure may quote (a full disk).
+    if (isUpgradeError(engineText))
+        return DataFileProblem::UpgradeFailed;
     // SQLCipher cannot tell a wrong key from a file of another kind: both read as noise.
     if (has("file is encrypted or is not a database") || has("file is not a database"))
         return DataFileProblem::WrongPassword;
@@ -61,6 +66,15 @@ QString explainDataFileError(const QString& engineText, const QString& dataFileP
     case DataFileProblem::NewerFormat:
         what = QStringLiteral("数据文件“%1”由较新版本的 Orlimet 建立，本程序不能使用它。为了不损坏其中的数据，程序没有打开该文件，"
                               "也没有改动它。请安装新版本的 Orlimet 后再打开。");
+        break;
+    case DataFileProblem::UnknownFormat:
+        what = QStringLiteral("数据文件“%1”的格式编号不是本程序写入的，该文件不是本程序建立的或已被其他程序改动。"
+                              "程序没有打开也没有改动它。请用“备份”中的备份恢复。");
+        break;
+    case DataFileProblem::UpgradeFailed:
+        what = QStringLiteral("数据文件“%1”由旧版本建立，需要先升级；升级没有完成，文件保持原样，数据没有丢失。"
+                              "升级前要在“备份”文件夹中保存一份安全副本：请确认该文件夹可以写入、磁盘没有写满，"
+                              "并且没有另一个 Orlimet 程序正在升级它，然后重新打开。");
         break;
     case DataFileProblem::Other:
         what = QStringLiteral("数据文件“%1”无法使用。");

@@ -7,7 +7,9 @@
 
 namespace orlimet {
 
-enum class DataFileProblem { WrongPassword, EmptyPassword, ForeignFile, Damaged, NotWritable, NewerFormat, Other };
+enum class DataFileProblem {
+    WrongPassword, EmptyPassword, ForeignFile, Damaged, NotWritable, NewerFormat, UnknownFormat, UpgradeFailed, Other
+};
 
 // The kind of problem behind an engine message.
 DataFileProblem classifyDataFileError(const QString& engineText);

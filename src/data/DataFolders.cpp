@@ -4,6 +4,7 @@
 #include "DataFileCheck.h"
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,13 +29,21 @@ bool copyIfMissing(const QString& from, const QString& to, QString* error)
 {
     if (QFileInfo::exists(to) || !QFileInfo::exists(from))
         return true;
-    const QString part = to + QStringLiteral(".part");
-    if (!copyFileFresh(from, part, error))
-        return false;
+    // Two first starts at once: each copies under a name of its own, and the first to
+    // finish gives the file its name; the other's copy is dropped, never renamed over a
+    // file the first one may already be writing to.
+    const QString part = to + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
+    if (!copyFileFresh(from, part, error)) {
+        QFile::remove(part);
+        return QFileInfo::exists(to);
+    }
     // The delivered copy is read-only for everyone; the user's own is the user's alone.
     QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!renameReplacing(part, to, error)) {
-        QFile::remove(part);
+    const bool named = QFile::rename(part, to);
+    QFile::remove(part);
+    if (!named && !QFileInfo::exists(to)) {
+        if (error)
+            *error = QStringLiteral("无法命名为“%1”").arg(QDir::toNativeSeparators(to));
         return false;
     }
     return true;

@@ -146,7 +146,7 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
         QString why;
         if (!upgradeOnce(path, key, &why)) {
             close();
-            return fail(why, error);
+            return fail(upgradeError(why), error);
         }
     }
     return true;

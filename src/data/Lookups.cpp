@@ -1,4 +1,5 @@
 #include "Lookups.h"
+#include "workbook/CellAddress.h"
 
 #include "BlankText.h"
 #include "Session.h"
@@ -80,25 +81,24 @@ QStringList productNames(Session& session, const QString& industry)
 
 QString columnLetterOf(const QString& columnNumber)
 {
-    if (columnNumber == QLatin1String("3"))
-        return QStringLiteral("C");
-    if (columnNumber == QLatin1String("4"))
-        return QStringLiteral("D");
-    if (columnNumber == QLatin1String("7"))
-        return QStringLiteral("G");
-    if (columnNumber == QLatin1String("8"))
-        return QStringLiteral("H");
-    return {};
+    // Every column has its letters: a rule on a column beyond H must name it too.
+    // Only the plain decimal form of a column number counts ("03" is none).
+    bool ok = false;
+    const int column = columnNumber.toInt(&ok);
+    if (!ok || column < 1 || column > kMaxColumns || QString::number(column) != columnNumber)
+        return {};
+    return columnLetters(column);
 }
 
 int columnNumberOf(const QString& columnLetter)
 {
-    if (columnLetter.size() == 1) {
-        const QChar c = columnLetter.at(0);
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('H'))
-            return c.unicode() - 'A' + 1;
-    }
-    return 0;
+    if (columnLetter.isEmpty() || columnLetter.size() > 3)
+        return 0;
+    for (const QChar c : columnLetter)
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
+            return 0;
+    const int column = columnNumberOfLetters(columnLetter);
+    return column >= 1 && column <= kMaxColumns ? column : 0;
 }
 
 } // namespace orlimet

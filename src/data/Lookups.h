@@ -32,7 +32,8 @@ QStringList versionLabelsForIndustry(Session& session, const QString& industryCo
 // t_cy.cymc of the industry, in id order (the product drop-down's items).
 QStringList productNames(Session& session, const QString& industry);
 
-// "3" -> "C", "4" -> "D", "7" -> "G", "8" -> "H"; anything else empty text.
+// "3" -> "C", "10" -> "J", "27" -> "AA": the letters of any column; empty text for
+// anything that is no column number.
 QString columnLetterOf(const QString& columnNumber);
 // "A".."H" -> 1..8, compared exactly; anything else 0.
 int columnNumberOf(const QString& columnLetter);

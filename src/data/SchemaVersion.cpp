@@ -18,6 +18,21 @@ QString unknownFormatError(int found)
     return QStringLiteral("data file format %1 was not made by this program").arg(found);
 }
 
+bool isUnknownFormatError(const QString& engineText)
+{
+    return engineText.startsWith(QLatin1String("data file format ")) && engineText.contains(QLatin1String("was not made by this program"));
+}
+
+QString upgradeError(const QString& why)
+{
+    return QStringLiteral("the data file was not upgraded: %1").arg(why);
+}
+
+bool isUpgradeError(const QString& engineText)
+{
+    return engineText.startsWith(QLatin1String("the data file was not upgraded: "));
+}
+
 bool isNewerFormatError(const QString& engineText)
 {
     return engineText.startsWith(QLatin1String(kNewerMarker));

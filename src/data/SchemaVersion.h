@@ -15,6 +15,11 @@ constexpr int kDataFileFormat = 2;
 QString newerFormatError(int found);
 // The engine-level error of a file whose format number this program never writes.
 QString unknownFormatError(int found);
+bool isUnknownFormatError(const QString& engineText);
+// The opening's error when an older file could not be upgraded (no safety copy, another
+// program upgrading it, a step that failed); the file then keeps its format.
+QString upgradeError(const QString& why);
+bool isUpgradeError(const QString& engineText);
 bool isNewerFormatError(const QString& engineText);
 
 // The safety copy kept in folder before a file of format `from` is upgraded.

@@ -65,6 +65,7 @@ TEST_F(AnalyzeToolTest, EveryFailureIsExitTwoWithOneLine)
         {base() + QStringList{"--bogus"}, "无法识别参数“--bogus”"},
         {{folder.dataFilePath(), "--user", "alice", "--taxpayer", "999"}, "纳税人“999”不存在"},
         {base() + QStringList{"--from", "2010-1-3"}, "在所选期间没有已保存的报表"},
+        {base() + QStringList{"--from", "2009-1-6", "--to", "2009-1-3"}, "--from 2009-1-6 在 --to 2009-1-3 之后，所选期间是空的"},
         {{folder.filePath("none.mdb"), "--user", "alice", "--taxpayer", kCode}, "数据文件"},
     };
     for (const auto& c : cases) {

@@ -37,14 +37,15 @@ TEST(ColumnTables, LettersAndNumbers)
 {
     const std::vector<std::pair<QString, QString>> letters = {
         {"3", "C"}, {"4", "D"}, {"7", "G"}, {"8", "H"},
-        {"1", ""}, {"5", ""}, {"03", ""}, {"", ""}, {"C", ""},
+        {"1", "A"}, {"5", "E"}, {"10", "J"}, {"27", "AA"}, {"16384", "XFD"},
+        {"0", ""}, {"16385", ""}, {"-3", ""}, {"03", ""}, {"", ""}, {"C", ""},
     };
     for (const auto& [in, out] : letters)
         EXPECT_EQ(columnLetterOf(in), out) << in.toStdString();
 
     const std::vector<std::pair<QString, int>> numbers = {
-        {"A", 1}, {"B", 2}, {"C", 3}, {"H", 8},
-        {"I", 0}, {"c", 0}, {"", 0}, {"AB", 0}, {"3", 0},
+        {"A", 1}, {"B", 2}, {"C", 3}, {"H", 8}, {"I", 9}, {"J", 10}, {"AB", 28},
+        {"c", 0}, {"", 0}, {"3", 0}, {"XFE", 0}, {"ABCD", 0},
     };
     for (const auto& [in, out] : numbers)
         EXPECT_EQ(columnNumberOf(in), out) << in.toStdString();

@@ -94,6 +94,9 @@ TEST(DataFileFormat, NoSafetyCopyNoUpgrade)
     QString error;
     EXPECT_FALSE(connection.openConnection(&error));
     EXPECT_TRUE(error.contains("no safety copy")) << error.toStdString();
+    // Said in words, with the reason: nothing is lost, and what to look at.
+    EXPECT_EQ(classifyDataFileError(error), DataFileProblem::UpgradeFailed);
+    EXPECT_TRUE(explainDataFileError(error, folder.dataFilePath()).contains("升级没有完成，文件保持原样"));
     EXPECT_EQ(fileDigest(folder.dataFilePath()), before) << "not upgraded";
 }
 
@@ -185,6 +188,7 @@ TEST(DataFileFormat, UnknownFormatsAreRefusedAndReadersNeverUpgrade)
         QString error;
         EXPECT_FALSE(connection.openConnection(&error));
         EXPECT_TRUE(error.contains("format -3 was not made by this program")) << error.toStdString();
+        EXPECT_EQ(classifyDataFileError(error), DataFileProblem::UnknownFormat);
     }
     EXPECT_EQ(fileDigest(folder.dataFilePath()), before);
     EXPECT_FALSE(QDir(folder.filePath("备份")).exists());

@@ -1,5 +1,7 @@
 #include "RuleCheck.h"
 
+#include "workbook/CellAddress.h"
+
 #include <cmath>
 
 namespace orlimet::templatetest {
@@ -30,11 +32,8 @@ QString describe(const Operand& o)
         prefix = "上年度 ";
     else if (o.seasonCode == "5")
         prefix = "上季度";
-    static const std::map<int, QString> letters = {{3, "C"}, {4, "D"}, {7, "G"}, {8, "H"}};
-    const auto letter = letters.find(o.column);
     const QString label = o.yearCode == "2" ? "列的绝对值：" : o.yearCode == "3" ? "列的值的相反数：" : "列的值：";
-    return prefix + o.sheet + "中 " + QString::number(o.row) + "行"
-        + (letter == letters.end() ? QString() : letter->second) + label;
+    return prefix + o.sheet + "中 " + QString::number(o.row) + "行" + columnLetters(o.column) + label;
 }
 
 bool lookup(const Operand& o, const StoredPeriods& periods, int year, int season, double* value)

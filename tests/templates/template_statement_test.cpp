@@ -181,7 +181,8 @@ TEST_P(StatementTest, OverwrittenTotalFailsItsForcedRuleNamingItsRow)
                 failed << r.message;
         }
         const QString line = QString("%1中 %2行%3列的值：").arg(c.sheet).arg(row).arg(c.letter);
-        const QString copy = QString("=%1中 %2行列的值：").arg(c.sheet).arg(row);
+        // The hidden copy of the total's formula, in the same row and a column of its own.
+        const QString copy = QString("=%1中 %2行").arg(c.sheet).arg(row);
         bool named = false;
         for (const QString& m : failed)
             named = named || (m.startsWith(line) && m.contains(copy));

@@ -313,7 +313,8 @@ TEST_F(VerificationWindowTest, DoubleClickingAMessageLineSelectsItsCell)
         {" 110 资产负债表中 12行D列的值：-0.5<0", 2, 12, 4},
         {" 110 上年度 资产负债表中 10行C列的值：1=资产负债表中 20行H列的值：1", 2, 20, 8},
         {" 110 上季度资产负债表中 10行C列的值：1<0", 0, 0, 0},
-        {" 110 资产负债表中 13行列的值：-2<0", 0, 0, 0},
+        {" 110 资产负债表中 13行E列的值：-2<0", 2, 13, 5}, // every column has its letter
+        {" 110 资产负债表中 13行列的值：-2<0", 0, 0, 0},   // a line of an older program
         {" 110 利润表中 13行C列的值：-2<0", 0, 0, 0}, // no such sheet here
         {" 110 第5501行规则无法执行：无法读取“=”", 0, 0, 0},
     };

@@ -67,6 +67,10 @@ int runAnalyze(const QStringList& args)
         if (!*bound)
             return fail(QStringLiteral("所属期“%1”应为 年-月份范围，例如 2009-1-12").arg(text));
     }
+    // A range that ends before it starts holds no period: say so, not "nothing stored".
+    if (range.from && range.to && (range.from->yearNumber() * 4 + range.from->seasonNumber())
+                                      > (range.to->yearNumber() * 4 + range.to->seasonNumber()))
+        return fail(QStringLiteral("--from %1 在 --to %2 之后，所选期间是空的").arg(from, to));
     QString error;
     const std::unique_ptr<Session> session = openStoredPeriodSession(a, &error);
     if (!session)
