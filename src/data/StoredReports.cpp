@@ -190,24 +190,11 @@ bool StoredReports::periodStored(const QString& code, const ReportPeriod& period
                 .empty();
 }
 
-bool StoredReports::periodStoredByAnyUser(const QString& code, const ReportPeriod& period)
-{
-    return !session_.connection()
-                .run(QStringLiteral("SELECT id FROM t_baobiao_content WHERE nsrbm = ? AND date_year = ? "
-                                    "AND date_season = ? LIMIT 1"),
-                     {code, period.year, period.season})
-                .empty();
-}
-
-QStringList StoredReports::headerIdsOfPeriodByAnyUser(const QString& code, const ReportPeriod& period)
+QStringList StoredReports::headerIdsOfPeriod(const QString& code, const ReportPeriod& period)
 {
     QStringList ids;
-    for (const QVariantMap& row : session_.connection()
-                                      .run(QStringLiteral("SELECT id FROM t_baobiao_content WHERE nsrbm = ? "
-                                                          "AND date_year = ? AND date_season = ?"),
-                                           {code, period.year, period.season})
-                                      .rows)
-        ids << textOf(row, "id");
+    for (const StoredHeader& h : headersOfPeriod(code, period))
+        ids << h.id;
     return ids;
 }
 

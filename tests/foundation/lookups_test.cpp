@@ -149,9 +149,9 @@ TEST_F(LookupsTest, StoredCellsComeBackAsStoredAndLandInTheirSheet)
     EXPECT_EQ(wb.sheet(1).cell(7, 3), nullptr);
 }
 
-// Whose rows the repository reads: the current user's, in every fact but the two that
-// count every user's by name. Bob's rows are decoys everywhere.
-TEST_F(LookupsTest, TheRepositoryReadsOnlyTheCurrentUsersRowsButTheTwoAnyUserFacts)
+// Whose rows the repository reads: the current user's, in every fact. Bob's rows are
+// decoys everywhere.
+TEST_F(LookupsTest, TheRepositoryReadsOnlyTheCurrentUsersRows)
 {
     const QString code = QStringLiteral("A12345678901");
     exec("INSERT INTO t_user_info (user_name) VALUES ('alice'), ('bob')");
@@ -174,9 +174,8 @@ TEST_F(LookupsTest, TheRepositoryReadsOnlyTheCurrentUsersRowsButTheTwoAnyUserFac
     EXPECT_FALSE(reports.periodStored(code, bobsPeriod));
     EXPECT_TRUE(reports.periodCellsOf(code, {{"资产负债表", {{5, 3}}}}).empty());
     EXPECT_EQ(reports.deletePeriod({code, "2011", "3"}), 0);
-    // The two facts that count every user's rows.
-    EXPECT_TRUE(reports.periodStoredByAnyUser(code, bobsPeriod));
-    EXPECT_EQ(reports.headerIdsOfPeriodByAnyUser(code, bobsPeriod), QStringList{QString::number(bobs)});
+    // Not even the numeric check and the export's saved test see bob's rows.
+    EXPECT_TRUE(reports.headerIdsOfPeriod(code, bobsPeriod).isEmpty());
     // Nothing of bob's to load, however it is asked for.
     Workbook wb;
     try {
