@@ -195,6 +195,10 @@ bool scrambledSheetCopies(const Workbook& workbook, const DeliveryNames& names, 
 DeliveryOutcome writeDeliveryArchive(const Workbook& workbook, const DeliveryNames& names, quint8 key)
 {
     DeliveryOutcome out;
+    if (!names.codeProblem.isEmpty()) {
+        out.error = QStringLiteral("无法导出：%1").arg(names.codeProblem);
+        return out;
+    }
     std::vector<QString> files = names.sheetFiles;
     files.push_back(names.archiveFile);
     for (const QString& f : files) {
