@@ -109,7 +109,9 @@ QString temporaryNameBeside(const QString& path)
     return info.absoluteDir().filePath(QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(::getpid()));
 }
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+bool writeWith(const QString& path, const QByteArray& bytes, bool ownerOnly, QString* error)
 {
     const QString& target = path;
     QString why;
@@ -130,8 +132,9 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
         e = errno;
         ok = false;
     }
-    // mkstemp's file is private; the document gets the target's permissions or the usual ones.
-    ::fchmod(fd, modeFor(target));
+    // mkstemp's file is private; a document gets the target's permissions or the usual ones.
+    if (!ownerOnly)
+        ::fchmod(fd, modeFor(target));
     if (::close(fd) != 0 && ok) {
         e = errno;
         ok = false;
@@ -147,6 +150,18 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
     }
     syncFolderOf(target);
     return true;
+}
+
+} // namespace
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeWith(path, bytes, false, error);
+}
+
+bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeWith(path, bytes, true, error);
 }
 
 bool commitFinishedFile(const QString& temporary, const QString& target, QString* error)

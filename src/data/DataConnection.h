@@ -45,10 +45,21 @@ public:
     QString problemOf(const QString& path) const;
 
     void setKey(const QString& key) { key_ = key; }
+    // The key the file is opened with (the engine's form); handed to the engine only.
+    const QString& key() const { return key_; }
+    // A second key tried when the first does not open the file: the public password of
+    // older files, which the program then replaces by the file's own key.
+    void setFallbackKey(const QString& key) { fallbackKey_ = key; }
+    // The open file was keyed with the fallback key.
+    bool openedWithFallbackKey() const { return isOpen() && openedWithFallback_; }
+    // Re-keys the open file with key, which then is this connection's key.
+    bool rekey(const QString& key, QString* error = nullptr);
 
 private:
     QString path_;
     QString key_;
+    QString fallbackKey_;
+    bool openedWithFallback_ = false;
     std::unique_ptr<Database> db_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "DataFileCheck.h"
 #include "SchemaVersion.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,7 +136,7 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
             // The figures in the old file stay safe whatever the upgrade does.
             QString why;
             const QString copy = upgradeSafetyCopyPath(upgradeCopyFolder_, format, QDateTime::currentDateTime());
-            if (!QDir().mkpath(upgradeCopyFolder_) || QFileInfo::exists(copy) || !backupTo(copy, key, &why)) {
+            if (!platform::makeOwnerOnlyFolder(upgradeCopyFolder_) || QFileInfo::exists(copy) || !backupTo(copy, key, &why)) {
                 close();
                 return fail(QStringLiteral("no safety copy before upgrading the data file: %1 %2")
                                 .arg(QDir::toNativeSeparators(copy), why),
@@ -171,6 +172,22 @@ bool Database::holdsDataFileTables()
     return r.ok && r.firstText(QStringLiteral("n")).toInt() == names.size();
 }
 
+bool Database::rekey(const QString& key, QString* error)
+{
+    if (!db_)
+        return fail(QStringLiteral("the data file is not open"), error);
+    const QByteArray k = key.toUtf8();
+    if (key.isEmpty() || sqlite3_rekey(db_, k.constData(), k.size()) != SQLITE_OK)
+        return fail(QString::fromUtf8(sqlite3_errmsg(db_)), error);
+    const DbResult probe = exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    return probe.ok || fail(probe.error, error);
+}
+
+bool Database::isWrongKeyError(const QString& error)
+{
+    return error == QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB));
+}
+
 bool Database::backupTo(const QString& path, const QString& key, QString* error)
 {
     if (!db_)
@@ -180,6 +197,8 @@ bool Database::backupTo(const QString& path, const QString& key, QString* error)
     Database target;
     if (!target.create(path, key, error))
         return false;
+    // A copy of the data file is the owner's alone, from before its first page.
+    platform::makeOwnerOnly(path);
     QString failure;
     sqlite3_backup* backup = sqlite3_backup_init(target.db_, "main", db_, "main");
     if (!backup) {

@@ -114,6 +114,12 @@ public:
     // a new file at path keyed with key, while this connection stays usable. A file
     // already there is replaced; a failed copy leaves no file behind.
     bool backupTo(const QString& path, const QString& key, QString* error = nullptr);
+    // Re-keys the open file in place (every page rewritten with the new key, in one
+    // transaction of the engine); the connection goes on with the new key.
+    bool rekey(const QString& key, QString* error = nullptr);
+    // Whether an open failed for the key (or for bytes that are no database at all: the
+    // engine cannot tell the two apart).
+    static bool isWrongKeyError(const QString& error);
 
     QString lastError() const { return lastError_; }
 

@@ -108,7 +108,7 @@ bool unzipEntries(const QByteArray& zip, std::vector<ArchiveEntry>* entries, QSt
         return false;
     }
     // Every stated size is known and within bounds before a single byte is inflated.
-    std::vector<zip_stat_t> stats(size_t(count));
+    std::vector<zip_stat_t> stats(static_cast<size_t>(count));
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t& st = stats[size_t(i)];

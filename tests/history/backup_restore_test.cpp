@@ -75,7 +75,11 @@ protected:
         const QByteArray before = bytesOf(folder.dataFilePath());
         ui.clearCalls();
         ui.answer(Answer::Ok);
+        // A file that does not open with a known key may be asked for its recovery key:
+        // the person does not know one.
+        ui.typedTexts.assign(1, QString());
         EXPECT_FALSE(backup.restore(chosen));
+        ui.typedTexts.clear();
         ASSERT_EQ(ui.texts().size(), 2);
         EXPECT_TRUE(ui.texts().at(1).startsWith(why)) << ui.texts().at(1).toStdString();
         EXPECT_EQ(bytesOf(folder.dataFilePath()), before);
@@ -103,7 +107,7 @@ TEST_F(BackupRestoreTest, BackupMakesTheFolderAndAKeyedCopyThenReplacesIt)
     // The copy opens with the database password only, and holds the data of that moment.
     Database copy;
     QString error;
-    ASSERT_TRUE(copy.open(backup.backupFile(), Settings::defaultDatabasePassword(), &error)) << error.toStdString();
+    ASSERT_TRUE(copy.open(backup.backupFile(), TestProgramFolder::dataFileKey(), &error)) << error.toStdString();
     EXPECT_EQ(copy.exec("SELECT nsrmc FROM t_nsrxx").firstText("nsrmc"), "北方钢铁");
     copy.close();
     EXPECT_FALSE(Database().open(backup.backupFile(), "another", &error));
@@ -112,7 +116,7 @@ TEST_F(BackupRestoreTest, BackupMakesTheFolderAndAKeyedCopyThenReplacesIt)
     // The next query works on the live connection; a second backup replaces the first.
     addTaxpayer("110105000000002", "南城商店");
     ASSERT_TRUE(backup.backup());
-    ASSERT_TRUE(copy.open(backup.backupFile(), Settings::defaultDatabasePassword(), &error));
+    ASSERT_TRUE(copy.open(backup.backupFile(), TestProgramFolder::dataFileKey(), &error));
     EXPECT_EQ(copy.exec("SELECT count(*) AS n FROM t_nsrxx").firstText("n"), "2");
     EXPECT_EQ(QDir(backup.backupFolder()).entryList(QDir::Files), QStringList({"financialForm.mdb"}));
 }
@@ -156,7 +160,7 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackThatMomentAndKeepsTheReplac
     EXPECT_EQ(backup.lastSafetyCopy(), kept);
     Database old;
     QString error;
-    ASSERT_TRUE(old.open(kept, Settings::defaultDatabasePassword(), &error)) << error.toStdString();
+    ASSERT_TRUE(old.open(kept, TestProgramFolder::dataFileKey(), &error)) << error.toStdString();
     EXPECT_EQ(old.exec("SELECT nsrmc FROM t_nsrxx").firstText("nsrmc"), "南城商店");
     old.close();
     EXPECT_FALSE(QFileInfo::exists(folder.dataFilePath() + ".restoring"));

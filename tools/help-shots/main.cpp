@@ -47,6 +47,7 @@ public:
     QString pickFolder(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
+    QString askText(const QString&, const QString&, bool) override { return {}; }
     bool setUpPrinter(QPrinter&, const QString&) override { return false; }
     QString clipboardText() override { return {}; }
     void setClipboardText(const QString&) override {}
@@ -184,7 +185,10 @@ int main(int argc, char** argv)
     settings.writeDefaultsIfMissing();
     const QDir scripts(QStringLiteral(ORLIMET_DATAFILE_SCRIPTS_DIR));
     QString error;
-    if (!createDataFile(folder.filePath(DataConnection::fileName()), settings.databasePassword(),
+    // The pictures' program keeps its keys in the throw-away folder, never in the keyring.
+    qputenv("ORLIMET_KEYRING", "off");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    if (!createDataFile(folder.filePath(DataConnection::fileName()), Settings::defaultDatabasePassword(),
                         {scripts.filePath(QStringLiteral("schema.sql")), scripts.filePath(QStringLiteral("reference.sql"))},
                         &error)) {
         std::fprintf(stderr, "help-shots: %s\n", qPrintable(error));

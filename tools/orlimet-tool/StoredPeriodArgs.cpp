@@ -3,7 +3,11 @@
 #include "data/DataFileCheck.h"
 #include "data/Database.h"
 #include "data/Lookups.h"
+#include "data/DataFileKey.h"
 #include "data/Settings.h"
+#include "platform/FileSystem.h"
+
+#include <QFile>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -26,6 +30,7 @@ bool parseStoredPeriodArgs(const QStringList& args, const QStringList& ownOption
             : arg == QLatin1String("--taxpayer") && withTaxpayer ? &a.taxpayerCode
             : arg == QLatin1String("--period")           ? &period
             : arg == QLatin1String("--settings")         ? &a.settingsFile
+            : arg == QLatin1String("--key-file")         ? &a.keyFile
             : ownOptions.contains(arg)                   ? &a.options[arg]
                                                          : nullptr;
         if (target) {
@@ -64,6 +69,27 @@ bool parseStoredPeriodArgs(const QStringList& args, const QStringList& ownOption
     return true;
 }
 
+std::optional<QByteArray> readKeyFile(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        *error = QStringLiteral("密钥文件“%1”不存在").arg(path);
+        return std::nullopt;
+    }
+    // Anyone else who can read the key can read the data file.
+    if (!platform::isOwnerOnly(path)) {
+        *error = QStringLiteral("密钥文件“%1”应只有其所有者能读写（chmod 600）").arg(path);
+        return std::nullopt;
+    }
+    QFile f(path);
+    std::optional<QByteArray> key;
+    if (f.open(QIODevice::ReadOnly))
+        key = DataFileKey::fromHex(f.read(4096));
+    if (!key)
+        *error = QStringLiteral("密钥文件“%1”应含 64 个十六进制字符").arg(path);
+    return key;
+}
+
 std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QString* error)
 {
     const QFileInfo data(a.dataFile);
@@ -85,9 +111,21 @@ std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QStr
         return nullptr;
     }
     auto session = std::make_unique<Session>(folder, data.absoluteFilePath(), settings);
+    if (!a.keyFile.isEmpty()) {
+        QString why;
+        const std::optional<QByteArray> key = readKeyFile(a.keyFile, &why);
+        if (!key) {
+            *error = why;
+            return nullptr;
+        }
+        session->connection().setKey(DataFileKey::engineText(*key));
+        session->connection().setFallbackKey(Settings::defaultDatabasePassword());
+    }
     QString openError;
     if (!session->connection().openConnection(&openError)
         || !(openError = openDataFileProblem(session->connection().db())).isEmpty()) {
+        if (Database::isWrongKeyError(openError) && !session->keyedBySettings())
+            openError = QStringLiteral("没有这个数据文件的密钥（用 --key-file 指定密钥文件）");
         *error = QStringLiteral("数据文件“%1”无法打开：%2").arg(a.dataFile, openError);
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "entry/ReportEntryContext.h"
 
 #include "LoginWindow.h"
+#include "RecoveryKeyWindow.h"
 #include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
@@ -20,6 +21,7 @@ AppController::AppController(Session& session, UiServices& ui)
 
 AppController::~AppController()
 {
+    delete recovery_.data();
     delete taxpayer_.data();
     delete main_.data();
     delete login_.data();
@@ -55,6 +57,15 @@ void AppController::showLogin(const QString& userName)
     login_->show();
     if (previous)
         previous->close();
+}
+
+void AppController::showRecoveryKey(const QString& recoveryText)
+{
+    if (recovery_)
+        recovery_->close();
+    recovery_ = new RecoveryKeyWindow(session_, ui_, recoveryText);
+    recovery_->show();
+    bringToFront(recovery_);
 }
 
 void AppController::loginAccepted(bool needsTaxpayer)
