@@ -3,6 +3,7 @@
 #include "ExportFixture.h"
 #include "TinyDisk.h"
 
+#include "common/CodeFileName.h"
 #include "export/DeliveryArchive.h"
 #include "export/ExportNames.h"
 #include "workbook/Workbook.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -131,6 +133,38 @@ TEST_F(DeliveryArchiveTest, AnUnwritableFolderLeavesItAsItWas)
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.error.contains(QDir::toNativeSeparators(names.archivePath()))) << out.error.toStdString();
+    EXPECT_TRUE(folderState(dir.path()).names.isEmpty());
+}
+
+// Another user of a shared folder puts a link where the archive will go: the export
+// refuses, and the file the link points at keeps its bytes.
+TEST_F(DeliveryArchiveTest, ALinkUnderTheArchivesNameIsRefused)
+{
+    QTemporaryDir victimDir;
+    const QString victim = victimDir.filePath("thesis.doc");
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("years of work");
+    f.close();
+    ASSERT_TRUE(QFile::link(victim, names.archivePath()));
+    const DeliveryOutcome out = writeDeliveryArchive(wb, names, 0x5A);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.endsWith("同名的对象是符号链接，不能写入")) << out.error.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "years of work");
+    EXPECT_TRUE(QFileInfo(names.archivePath()).isSymLink());
+}
+
+// A taxpayer code from the data file that would lead out of the chosen folder.
+TEST_F(DeliveryArchiveTest, ACodeThatIsNoFileNameIsRefused)
+{
+    for (const char* code : {"../../home/x", "..", "a/b", ".hidden", "a\\b"}) {
+        const DeliveryNames bad = deliveryNames(dir.path(), code, "2009", "2", "2007年版", "1");
+        const DeliveryOutcome out = writeDeliveryArchive(wb, bad, 0x5A);
+        EXPECT_FALSE(out.ok) << code;
+        EXPECT_TRUE(out.error.startsWith("无法导出：纳税人识别号")) << out.error.toStdString();
+    }
+    EXPECT_TRUE(codeFileNameProblem("110105123456789").isEmpty());
     EXPECT_TRUE(folderState(dir.path()).names.isEmpty());
 }
 

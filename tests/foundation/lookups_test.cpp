@@ -94,6 +94,21 @@ TEST_F(LookupsTest, ReferenceLookups)
     EXPECT_EQ(StoredReports(session).templateFileOfVersion("1999"), "");
 }
 
+// A template name read from the data file is joined to the program folder: only a plain
+// name of a file there is taken, anything else is damage.
+TEST_F(LookupsTest, TemplateNamesThatAreNoPlainFileNamesAreDamage)
+{
+    StoredReports reports(session);
+    for (const char* name : {"/etc/passwd", "../../secret.xlsx", "sub/report.xlsx", "..\\x.xlsx", "C:x.xlsx", ".."}) {
+        exec("UPDATE t_baobiao SET baobiao_name = ? WHERE id = 4", {QString::fromUtf8(name)});
+        EXPECT_THROW(reports.templateFileOfVersion("2005"), DataError) << name;
+        EXPECT_THROW(reports.templateFileOf("2005", "1"), DataError) << name;
+        EXPECT_THROW(reports.templateById("4"), DataError) << name;
+    }
+    exec("UPDATE t_baobiao SET baobiao_name = 'report2005_1.xlsx' WHERE id = 4");
+    EXPECT_EQ(reports.templateById("4")->fileName, "report2005_1.xlsx");
+}
+
 TEST_F(LookupsTest, PerUserLookupsSeeOnlyTheCurrentUsersRows)
 {
     const QString code = QStringLiteral("110101199001011234");

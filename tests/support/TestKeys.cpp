@@ -45,6 +45,30 @@ void install()
     overrideDefaultKeyStore(std::make_shared<AnyFileKeyStore>());
 }
 
+InstallationKeysUnderTemporaryHome::InstallationKeysUnderTemporaryHome()
+{
+    install();
+    savedConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home_.filePath(".config")));
+    overrideDefaultKeyStore(nullptr);
+}
+
+InstallationKeysUnderTemporaryHome::~InstallationKeysUnderTemporaryHome()
+{
+    qputenv("XDG_CONFIG_HOME", savedConfig_);
+    overrideDefaultKeyStore(std::make_shared<AnyFileKeyStore>());
+}
+
+QString InstallationKeysUnderTemporaryHome::keyFolder() const
+{
+    return home_.filePath(".config/Orlimet/keys");
+}
+
+QString InstallationKeysUnderTemporaryHome::home() const
+{
+    return home_.path();
+}
+
 void writeKeyFile(const QString& dataFile, const QByteArray& key)
 {
     install();

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -21,6 +22,20 @@ public:
 };
 
 void install();
+
+// For its lifetime, Sessions use the installation's own key store (key files, no
+// keyring) under a temporary home's configuration folder.
+class InstallationKeysUnderTemporaryHome {
+public:
+    InstallationKeysUnderTemporaryHome();
+    ~InstallationKeysUnderTemporaryHome();
+    QString keyFolder() const;
+    QString home() const;
+
+private:
+    QTemporaryDir home_;
+    QByteArray savedConfig_;
+};
 // The tests' key: 32 fixed bytes, and the engine's form of it.
 QByteArray rawKey();
 QString engineKey();

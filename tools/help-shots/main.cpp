@@ -4,6 +4,8 @@
 //
 // usage: help-shots PROGRAM_DIR OUT_DIR   (PROGRAM_DIR gives the report templates)
 #include "app/ui/AppController.h"
+#include "app/ui/RecoveryKeyWindow.h"
+#include "data/DataFileKey.h"
 #include "app/ui/LoginWindow.h"
 #include "common/UiServices.h"
 #include "data/DataConnection.h"
@@ -208,6 +210,9 @@ int main(int argc, char** argv)
 
     try {
         controller.showLogin();
+        // The first start gave the fresh data file its own key and shows it; pictured below.
+        if (QWidget* recovery = controller.recoveryKeyWindow())
+            recovery->close();
         UserAccounts::add(session, user, QStringLiteral("123456"), QStringLiteral("1"));
         controller.showLogin(user);
         LoginWindow* login = controller.loginWindow();
@@ -215,6 +220,12 @@ int main(int argc, char** argv)
         login->openRegistration();
         shots.shoot(QStringLiteral("register"), login->registerWindow());
         login->backFromRegistration();
+        {
+            // A throw-away key: the picture shows what the window looks like, not a key in use.
+            RecoveryKeyWindow recovery(session, ui, DataFileKey::recoveryText(DataFileKey::generate()));
+            recovery.show();
+            shots.shoot(QStringLiteral("recovery_key"), &recovery);
+        }
 
         session.currentUser = user;
         session.currentUserType = QStringLiteral("1");
