@@ -112,9 +112,10 @@ QString giveOwnKey(Session& session, UiServices& ui, bool atLogin, const QDateTi
     DataConnection& connection = session.connection();
     const QString path = connection.path();
     QByteArray key;
-    bool made = false;
     if (const std::optional<QByteArray> stored = session.keyStore().load(path)) {
-        key = *stored; // the file's own key is known: an older copy was put in its place
+        // The place's key is known: an older copy was put there, or an earlier re-key
+        // stopped after keeping the key.
+        key = *stored;
     } else {
         key = DataFileKey::generate();
         QString why = QStringLiteral("没有可用的随机数");
@@ -122,7 +123,6 @@ QString giveOwnKey(Session& session, UiServices& ui, bool atLogin, const QDateTi
             ui.message(KeyTexts::keyNotKept() + QLatin1Char('\n') + why);
             return QString();
         }
-        made = true;
     }
     const QString engineKey = DataFileKey::engineText(key);
     QString why;
@@ -132,7 +132,7 @@ QString giveOwnKey(Session& session, UiServices& ui, bool atLogin, const QDateTi
     }
     connection.setFallbackKey(Settings::defaultDatabasePassword());
     keepDataFilePrivate(session);
-    return made ? DataFileKey::recoveryText(key) : QString();
+    return DataFileKey::recoveryText(key);
 }
 
 QString recoveryKeyOf(Session& session)

@@ -55,7 +55,7 @@ bool openDataFile(Session& session, UiServices& ui, QString* error);
 // The open data file, when it is on the public password, gets a key of its own.
 // atLogin false: only a file without users (a fresh copy of the delivered file); true:
 // any, after a safety copy of a file holding users. Returns the recovery key to show
-// once when a new key was made; empty otherwise. Failures are told and leave the file
+// once when the file was re-keyed; empty otherwise. Failures are told and leave the file
 // as it was.
 QString giveOwnKey(Session& session, UiServices& ui, bool atLogin,
                    const QDateTime& now = QDateTime::currentDateTime());

@@ -205,6 +205,24 @@ TEST_F(DataFileKeysTest, AFileWithAnUnknownKeyAsksItsRecoveryKey)
     EXPECT_TRUE(keyFile().isEmpty());
 }
 
+// A keyring that cannot be reached neither holds the program up nor loses the key: the
+// key goes to the key file, where the next start finds it.
+TEST_F(DataFileKeysTest, WithoutAnAnsweringKeyringTheKeyGoesToTheKeyFile)
+{
+    const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(data.filePath("no-bus")));
+    InstallationKeyStore store(std::make_unique<KeyringStore>(2000), std::make_unique<KeyFileStore>(keys.keyFolder()));
+    const QByteArray key = DataFileKey::generate();
+    QString error;
+    EXPECT_TRUE(store.store(dataFile(), key, &error)) << error.toStdString();
+    EXPECT_EQ(storedKey(), key);
+    EXPECT_EQ(store.load(dataFile()), key);
+    if (savedBus.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
+}
+
 // A picture of the window to look at (xvfb-run with QT_QPA_PLATFORM=xcb, 1024x768).
 TEST_F(DataFileKeysTest, RecoveryKeyWindowPicture)
 {

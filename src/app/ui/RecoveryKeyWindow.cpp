@@ -42,7 +42,7 @@ RecoveryKeyWindow::RecoveryKeyWindow(Session& session, UiServices& ui, const QSt
     auto* explanation = new QLabel(KeyTexts::explanation(), this);
     explanation->setObjectName(QStringLiteral("Label_Explanation"));
     explanation->setWordWrap(true);
-    explanation->setMinimumWidth(460);
+    explanation->setMinimumWidth(600);
 
     auto* key = new QLabel(inLines(recoveryText), this);
     key->setObjectName(QStringLiteral("Label_RecoveryKey"));
