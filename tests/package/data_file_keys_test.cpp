@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -221,6 +222,40 @@ TEST_F(DataFileKeysTest, WithoutAnAnsweringKeyringTheKeyGoesToTheKeyFile)
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     else
         qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
+}
+
+// "保存到文件…" writes a file only its owner can read; "打印…" prints the key.
+TEST_F(DataFileKeysTest, TheRecoveryKeyIsSavedOwnerOnlyAndPrinted)
+{
+    Session session(data.path());
+    const QString recovery = DataFileKey::recoveryText(DataFileKey::generate());
+    RecoveryKeyWindow w(session, ui, recovery);
+    ::umask(022);
+    const QString saved = data.filePath("密钥.txt");
+    ui.fileToSave(saved);
+    ASSERT_TRUE(w.saveToFile());
+    EXPECT_EQ(modeOf(saved), 0600);
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(recovery)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(dataFile())));
+    // A link under the chosen name is refused like every file the program writes.
+    ASSERT_TRUE(QFile::link(dataFile(), data.filePath("link.txt")));
+    ui.fileToSave(data.filePath("link.txt"));
+    EXPECT_FALSE(w.saveToFile());
+    EXPECT_TRUE(opensWith(dataFile(), Settings::defaultDatabasePassword()));
+
+    const QString pdf = data.filePath("key.pdf");
+    ui.printerSetUp = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+    };
+    ui.printDialogAnswer(true);
+    ASSERT_TRUE(w.print());
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    ui.printDialogAnswer(false);
+    EXPECT_FALSE(w.print());
 }
 
 // A picture of the window to look at (xvfb-run with QT_QPA_PLATFORM=xcb, 1024x768).

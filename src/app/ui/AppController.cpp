@@ -55,6 +55,9 @@ void AppController::showLogin(const QString& userName)
     if (!userName.isNull())
         login_->setUserName(userName);
     login_->show();
+    // A recovery key shown while the login window loaded stays in front of it.
+    if (recovery_)
+        bringToFront(recovery_);
     if (previous)
         previous->close();
 }
