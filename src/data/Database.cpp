@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "ReportVersionRows.h"
+
 #include "DataFileCheck.h"
 #include "SchemaVersion.h"
 #include "platform/FileSystem.h"
@@ -154,7 +156,13 @@ void Database::upgrade(int from)
     // read-only file keeps working with its old index order.
     if (from < 1 && !exec(QStringLiteral("REINDEX NOCASE")).ok)
         return;
-    exec(QStringLiteral("PRAGMA user_version = %1").arg(kDataFileFormat));
+    // The new versions and the format number land together or not at all, so a failed
+    // upgrade is simply tried again at the next opening.
+    transaction([&] {
+        if (from < 2 && !addLaterReportVersions(*this))
+            return false;
+        return exec(QStringLiteral("PRAGMA user_version = %1").arg(kDataFileFormat)).ok;
+    });
 }
 
 bool Database::holdsDataFileTables()

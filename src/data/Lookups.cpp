@@ -57,7 +57,8 @@ QStringList versionLabelsForIndustry(Session& session, const QString& industryCo
 {
     const DbResult r = session.connection().run(QStringLiteral("SELECT y.year AS label FROM t_baobiao b "
                                                                 "JOIN t_year_dm y ON y.version_id = b.version_id "
-                                                                "WHERE b.baobiao_zl = ?"),
+                                                                "WHERE b.baobiao_zl = ? "
+                                                                "ORDER BY b.version_id DESC, b.id"),
                                                  {industryCode});
     QStringList labels;
     for (const QVariantMap& row : r.rows) {

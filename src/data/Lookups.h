@@ -25,8 +25,8 @@ QString versionLabelOfId(Session& session, const QString& versionId);
 // id of the t_baobiao row with that version_id and category (baobiao_zl).
 QString templateIdOfVersion(Session& session, const QString& versionId, const QString& category);
 
-// Labels of t_year_dm for every template row of the industry, in the order the engine
-// returns them, duplicates kept, blank and missing labels skipped.
+// Labels of t_year_dm for every template row of the industry, the newest version first
+// (by version id), duplicates kept, blank and missing labels skipped.
 QStringList versionLabelsForIndustry(Session& session, const QString& industryCode);
 
 // t_cy.cymc of the industry, in id order (the product drop-down's items).

@@ -8,7 +8,8 @@
 namespace orlimet {
 
 // 1: text columns compare by Unicode case folding (indexes rebuilt in that order).
-constexpr int kDataFileFormat = 1;
+// 2: the report versions 2019年版 and 小企业会计准则 with their templates.
+constexpr int kDataFileFormat = 2;
 
 // The engine-level error of a file made by a newer program (see DataFileProblems).
 QString newerFormatError(int found);

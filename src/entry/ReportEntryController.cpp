@@ -2,6 +2,7 @@
 
 #include "GridSelection.h"
 #include "PeriodInput.h"
+#include "PreviousAcrossVersions.h"
 #include "SaveChecks.h"
 
 #include "common/UiServices.h"
@@ -710,6 +711,7 @@ void ReportEntryController::doLoadPrevious()
     const int n = workbook_.sheetCount();
     QStringList lookedFor; // source periods, as the user reads them
     bool anyFound = false;
+    PreviousAcrossVersions otherVersions(session_, store_, readTemplate, vid, session_.currentIndustryCode);
     for (int i = 1; i <= n; ++i) {
         const QString name = workbook_.sheet(i).name();
         const PreviousSource source =
@@ -725,9 +727,21 @@ void ReportEntryController::doLoadPrevious()
             from.year + QStringLiteral("年") + seasonToMonthRange(session_, from.season) + QStringLiteral("月");
         if (!lookedFor.contains(fromText))
             lookedFor << fromText;
-        const QString id = store_.headerIdOfVersion(code, from, vid, name);
-        if (id.isEmpty())
-            continue;
+        QString id = store_.headerIdOfVersion(code, from, vid, name);
+        if (id.isEmpty()) {
+            // The year of a switch: last year's figures stand in another version's lines.
+            const QString storedVersion = store_.savedVersionOf(code, from);
+            if (storedVersion.isEmpty() || storedVersion == vid)
+                continue;
+            id = store_.headerIdOf(code, from, name);
+            if (id.isEmpty())
+                continue;
+            if (otherVersions.placesByMeaning(name)) {
+                anyFound = true;
+                writeCellsToSheet(workbook_, i, otherVersions.carry(workbook_, i, storedVersion, fromText, id));
+                continue;
+            }
+        }
         anyFound = true;
         const InitValues init =
             buildInitValues(source.copyMode, store_.cells(id),
@@ -741,8 +755,13 @@ void ReportEntryController::doLoadPrevious()
         writeListToNamedSheet(workbook_, name, init.list);
     }
     // "加载完毕" after finding nothing at all would read as success.
-    ui_.message(!anyFound && !lookedFor.isEmpty() ? EntryTexts::previousNothingStored(lookedFor.join(QStringLiteral("、")))
-                                                 : EntryTexts::previousLoaded());
+    const QString acrossVersions = otherVersions.note();
+    if (!anyFound && !lookedFor.isEmpty())
+        ui_.message(EntryTexts::previousNothingStored(lookedFor.join(QStringLiteral("、"))));
+    else if (acrossVersions.isEmpty())
+        ui_.message(EntryTexts::previousLoaded());
+    else
+        ui_.message(EntryTexts::previousLoaded() + QStringLiteral("\n\n") + acrossVersions);
     if (workbook_.isValidSheet(workbook_.activeSheet()))
         workbook_.sheet(workbook_.activeSheet()).zoomPercent = kFinishZoom;
 }

@@ -24,6 +24,10 @@ QString exportVersionCode(const QString& versionLabel)
         return QStringLiteral("01");
     if (versionLabel == QStringLiteral("2005年版"))
         return QStringLiteral("02");
+    if (versionLabel == QStringLiteral("2019年版"))
+        return QStringLiteral("03");
+    if (versionLabel == QStringLiteral("小企业会计准则"))
+        return QStringLiteral("04");
     return versionLabel;
 }
 

@@ -17,7 +17,8 @@ struct ExportSheet {
 // 资产负债表 ZCFZB, 经营信息表 JYXXB, 利润表 LRB, 现金流量表 XJLLB, in this order.
 const std::vector<ExportSheet>& exportSheets();
 
-// "01" for "2007年版", "02" for "2005年版", any other label unchanged.
+// "01" for "2007年版", "02" for "2005年版", "03" for "2019年版", "04" for "小企业会计准则",
+// any other label unchanged.
 QString exportVersionCode(const QString& versionLabel);
 
 // folder + separator + name; no separator added after one that ends the folder.

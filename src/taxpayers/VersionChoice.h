@@ -19,6 +19,15 @@ inline QString hint()
 {
     return QStringLiteral("提示：企业采用2006年公布的财务会计准则核算的，适用新版(2007年版),否则适用旧版(2005年版)");
 }
+// Which enterprises each version fits, below the hint.
+inline QString versionsFit()
+{
+    return QStringLiteral("2019年版：执行《企业会计准则》的企业（2021年起均适用）；"
+                          "小企业会计准则：执行《小企业会计准则》的小企业；"
+                          "2007年版、2005年版：以前年度按原格式报送的报表。");
+}
+// The version a new taxpayer starts on.
+inline QString newTaxpayerVersion() { return QStringLiteral("2019年版"); }
 } // namespace VersionTexts
 
 // What the taxpayer has now, as the version window's two lists name it: the industry

@@ -135,6 +135,17 @@ OperandValue ValidateModel::operandValue(const QString& reportName, const QStrin
         effectiveSeason = QString::number(periodSeasonCode.toInt() - 1);
         out.previousSeason = true;
     }
+    if (out.previousYear || out.previousSeason) {
+        // The same cell of another version is another line: never compare the two.
+        const QString here = storedVersion(taxpayerCode, year, periodSeasonCode);
+        const QString there = storedVersion(taxpayerCode, effectiveYear, effectiveSeason);
+        if (!here.isEmpty() && !there.isEmpty() && here != there) {
+            out.otherVersionId = there;
+            out.otherYear = effectiveYear;
+            out.otherSeason = effectiveSeason;
+            return out;
+        }
+    }
     const QString id = reportContentId(taxpayerCode, reportName, effectiveYear, effectiveSeason);
     if (id.isEmpty())
         return out;
@@ -176,8 +187,10 @@ CompiledRule ValidateModel::compileRule(const RuleRow& row, const QString& taxpa
         const OperandValue v = operandValue(o.reportName, o.yearCode, o.seasonCode, o.row, o.column, taxpayerCode,
                                             year, seasonCode);
         if (v.value == NoValueMark) {
+            const QString note = v.otherVersionId.isEmpty() ? QString() : versionNote(v, taxpayerCode, year, seasonCode);
             rule = CompiledRule();
             rule.skipped = true;
+            rule.versionNote = note;
             return rule;
         }
         const QString number = operandText(v.value);
@@ -198,9 +211,30 @@ CompiledRule ValidateModel::compileRule(const RuleRow& row, const QString& taxpa
     return rule;
 }
 
+QString ValidateModel::storedVersion(const QString& taxpayerCode, const QString& year, const QString& seasonCode)
+{
+    const ReportPeriod period{year, seasonCode};
+    if (!cache_)
+        return store_.savedVersionOf(taxpayerCode, period);
+    const QString key = taxpayerCode + QChar(1) + year + QChar(1) + seasonCode;
+    auto it = cache_->versions.find(key);
+    if (it == cache_->versions.end())
+        it = cache_->versions.emplace(key, store_.savedVersionOf(taxpayerCode, period)).first;
+    return it->second;
+}
+
+QString ValidateModel::versionNote(const OperandValue& v, const QString& taxpayerCode, const QString& year,
+                                   const QString& seasonCode)
+{
+    return QStringLiteral("%1报表（%2年%3月）按“%4”保存，与本期的“%5”不同，未与本期比较")
+        .arg(v.previousYear ? QStringLiteral("上年度") : QStringLiteral("上季度"), v.otherYear,
+             seasonToMonthRange(session_, v.otherSeason), versionLabelOfId(session_, v.otherVersionId),
+             versionLabelOfId(session_, storedVersion(taxpayerCode, year, seasonCode)));
+}
+
 void ValidateModel::runBlock(int headerRow, const QString& year, const QString& seasonCode,
                              const QString& taxpayerCode, script::TextObject& messageBox,
-                             script::ScriptEngine& engine, const Workbook& workbook)
+                             script::ScriptEngine& engine, const Workbook& workbook, bool noteVersionChanges)
 {
     const QString header = controlCellText(workbook, 1, headerRow);
     if (header.split(QLatin1Char(',')).size() != 4)
@@ -217,6 +251,12 @@ void ValidateModel::runBlock(int headerRow, const QString& year, const QString& 
         if (!rule.fault.isEmpty()) {
             messageBox.append(ruleFaultLine(taxpayerCode, row.row, rule.fault));
             continue;
+        }
+        if (!rule.versionNote.isEmpty() && noteVersionChanges && cache_ && !cache_->notes.contains(rule.versionNote)) {
+            // Said once per earlier period; not a fault of the statement, so never in the
+            // forced box, where any text fails the pass.
+            cache_->notes << rule.versionNote;
+            messageBox.append(QLatin1Char(' ') + taxpayerCode + QLatin1Char(' ') + rule.versionNote + kCrLf);
         }
         if (rule.skipped || rule.condition.isEmpty())
             continue;
@@ -236,7 +276,7 @@ bool ValidateModel::runForcedRules(const QString& year, const QString& seasonCod
     messageBox.append(checkNumericValues(year, seasonCode, taxpayerCode));
     if (!messageBox.text().isEmpty())
         return false;
-    runBlock(kForcedRulesRow, year, seasonCode, taxpayerCode, messageBox, engine, workbook);
+    runBlock(kForcedRulesRow, year, seasonCode, taxpayerCode, messageBox, engine, workbook, false);
     if (!messageBox.text().isEmpty())
         return false;
     messageBox.setText(ValidationTexts::allPassed());
@@ -250,7 +290,7 @@ void ValidateModel::runAdvisoryRules(const QString& year, const QString& seasonC
     const PassScope scope(*this);
     if (!checkNumericValues(year, seasonCode, taxpayerCode).isEmpty())
         return;
-    runBlock(kAdvisoryRulesRow, year, seasonCode, taxpayerCode, messageBox, engine, workbook);
+    runBlock(kAdvisoryRulesRow, year, seasonCode, taxpayerCode, messageBox, engine, workbook, true);
     messageBox.append(checkBalanceNegatives(taxpayerCode, year, seasonCode));
     messageBox.append(checkBusinessInfoChange(taxpayerCode, year, seasonCode));
 }

@@ -37,6 +37,10 @@ struct OperandValue {
     bool previousYear = false;
     bool previousSeason = false;
     OperandModifier modifier = OperandModifier::None;
+    // The earlier period was stored in another report version than this one (its id):
+    // its cells sit in other lines, so the operand has no value to compare.
+    QString otherVersionId;
+    QString otherYear, otherSeason; // that period
 };
 
 // A stored value the numeric check rejected.
@@ -51,6 +55,7 @@ struct CompiledRule {
     QString condition;   // empty: nothing to run
     QString description;
     bool skipped = false; // an operand has no stored value
+    QString versionNote;  // skipped because an earlier period is of another version: why
     QString fault;        // why the row cannot be compiled; empty when it can
 };
 
@@ -96,11 +101,17 @@ private:
     struct PassCache {
         std::map<QString, QString> ids; // key: report, year, season joined
         std::map<QString, std::map<std::pair<int, int>, QString>> cells; // id -> first value per cell
+        std::map<QString, QString> versions; // year, season joined -> stored version id
+        QStringList notes;                   // version notes already in the box
     };
     class PassScope;
 
     void runBlock(int headerRow, const QString& year, const QString& seasonCode, const QString& taxpayerCode,
-                  script::TextObject& messageBox, script::ScriptEngine& engine, const Workbook& workbook);
+                  script::TextObject& messageBox, script::ScriptEngine& engine, const Workbook& workbook,
+                  bool noteVersionChanges);
+    QString storedVersion(const QString& taxpayerCode, const QString& year, const QString& seasonCode);
+    QString versionNote(const OperandValue& v, const QString& taxpayerCode, const QString& year,
+                        const QString& seasonCode);
     // First stored value of the cell; nullopt when the header has no such row.
     std::optional<QString> storedValue(const QString& headerId, int row, int column);
 

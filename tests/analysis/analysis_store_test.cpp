@@ -25,7 +25,7 @@ namespace {
 TEST_F(AnalysisTest, EveryDeliveredTemplateDefinesEveryKeyFigureOnAStoredCell)
 {
     const DbResult templates = session.connection().exec("SELECT baobiao_name FROM t_baobiao");
-    ASSERT_EQ(templates.rows.size(), 6u);
+    ASSERT_EQ(templates.rows.size(), 12u);
     for (const QVariantMap& row : templates.rows) {
         const QString file = row.value("baobiao_name").toString();
         SCOPED_TRACE(file.toStdString());

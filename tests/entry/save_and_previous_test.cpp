@@ -200,7 +200,6 @@ TEST_F(EntryTest, LoadPreviousFillsEachSheetByItsMode)
 TEST_F(EntryTest, LoadPreviousSaysWhichPeriodsHoldNothingWhenNothingWasFound)
 {
     addTaxpayer("T100", "钢铁厂", "1", "1");
-    storePeriod("T100", "2009", "4", "2005", kBalance, {{5, 3, "1"}}); // another version: no source
     entry_->open();
 
     // 2010 "1-6": the basic sheet (mode 4) looks at 2010 "1-3", the balance sheet (mode 1)

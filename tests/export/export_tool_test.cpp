@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include "ToolRun.h"
+#include "StoredPeriod.h"
+#include "TemplateLines.h"
+#include "workbook/xlsx/XlsxReader.h"
 #include <QPushButton>
 #include <QSettings>
 
@@ -111,6 +114,48 @@ TEST_F(ExportToolTest, WindowAndToolArchivesOpenAlikeOnTheReceivingSide)
     EXPECT_EQ(wrongKey.exitCode, 2);
     EXPECT_TRUE(wrongKey.err.contains("不是 .xls 工作簿")) << wrongKey.err.toStdString();
     EXPECT_TRUE(folderState(QDir(out.path()).filePath("x")).names.isEmpty());
+}
+
+// The versions in force export like the older ones, under version codes of their own,
+// and open on the receiving side with every statement's figures.
+TEST_F(ExportToolTest, TheVersionsInForceExportUnderTheirOwnCodes)
+{
+    struct Case {
+        const char* version;
+        int templateId;
+        const char* code;
+        int cashLine, retainedLine;
+    };
+    for (const Case c : {Case{"2019", 7, "03", 1, 73}, Case{"2013", 10, "04", 1, 51}}) {
+        SCOPED_TRACE(c.version);
+        const QString file = QStringLiteral("report%1_1.xlsx").arg(c.version);
+        ASSERT_TRUE(folder.copyFromProgramDir(file));
+        Workbook tpl;
+        ASSERT_TRUE(readXlsx(folder.filePath(file), tpl, nullptr));
+        const QString taxpayer = QStringLiteral("9111000012345%1").arg(c.version);
+        exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES (?, '某公司', 'alice', '1')", {taxpayer});
+        exec("INSERT INTO t_baobiao_version (nsrbm, user_name, baobiao_id) VALUES (?, 'alice', ?)",
+             {taxpayer, c.templateId});
+        const int bs = tpl.findSheet("资产负债表"), is = tpl.findSheet("利润表");
+        ASSERT_TRUE(storePeriod(session, {"alice", taxpayer, c.version, "2009", "4"},
+                                {{"基本信息表", {{4, 3, "104"}}},
+                                 {"资产负债表", {{lineRow(tpl, bs, c.cashLine), 3, "100"},
+                                                {lineRow(tpl, bs, c.retainedLine), 7, "100"}}},
+                                 {"利润表", {{lineRow(tpl, is, 1), 3, "250"}}},
+                                 {"现金流量表", {}},
+                                 {"经营信息表", {{5, 3, "12"}}}}));
+        const QString to = subfolder(c.version);
+        const ToolRun exported = exportTool(to, "2009-1-12", taxpayer);
+        ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+        const QString archive = QStringLiteral("%1_2009_4_%2_new_1.zip").arg(taxpayer, c.code);
+        EXPECT_EQ(folderState(to).names, QStringList{archive});
+        const ToolRun opened = tool({"open-archive", QDir(to).filePath(archive), subfolder(QString(c.version) + "_open")});
+        ASSERT_EQ(opened.exitCode, 0) << opened.err.toStdString();
+        const QStringList lines = opened.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 4);
+        for (const QString& line : lines)
+            EXPECT_GT(line.split('\t').value(2).toInt(), 0) << line.toStdString();
+    }
 }
 
 TEST_F(ExportToolTest, AFailingForcedPassExitsOneAndWritesNothing)

@@ -482,7 +482,7 @@ TEST(StartUpDataFile, ProblemsAreExplainedBeforeTheEnginesText)
              ASSERT_TRUE(db.open(f.dataFilePath(), TestProgramFolder::dataFileKey()));
              ASSERT_TRUE(db.exec("PRAGMA user_version = 99").ok);
          },
-         "由较新版本的 Orlimet 建立", "(file 99, program 1)"},
+         "由较新版本的 Orlimet 建立", "(file 99, program 2)"},
     };
     for (const Case& c : cases) {
         TestProgramFolder folder;

@@ -141,7 +141,7 @@ TEST(DataFile, ReferenceTablesAreDelivered)
     ASSERT_TRUE(db.open(folder.dataFilePath(), TestProgramFolder::dataFileKey()));
 
     EXPECT_EQ(column(db, "SELECT year || '=' || version_id AS v FROM t_year_dm", "v"),
-              QStringList({"2007年版=2007", "2005年版=2005"}));
+              QStringList({"2007年版=2007", "2005年版=2005", "2019年版=2019", "小企业会计准则=2013"}));
     EXPECT_EQ(column(db, "SELECT season_id || '=' || month_range AS v FROM t_month_dm", "v"),
               QStringList({"1=1-3", "2=1-6", "3=1-9", "4=1-12"}));
     EXPECT_EQ(column(db,
@@ -150,7 +150,10 @@ TEST(DataFile, ReferenceTablesAreDelivered)
                      "v"),
               QStringList({"1,2007,1,report2007_1.xlsx,1", "2,2007,2,report2007_2.xlsx,1",
                            "3,2007,3,report2007_3.xlsx,1", "4,2005,1,report2005_1.xlsx,1",
-                           "5,2005,2,report2005_2.xlsx,1", "6,2005,3,report2005_3.xlsx,1"}));
+                           "5,2005,2,report2005_2.xlsx,1", "6,2005,3,report2005_3.xlsx,1",
+                           "7,2019,1,report2019_1.xlsx,1", "8,2019,2,report2019_2.xlsx,1",
+                           "9,2019,3,report2019_3.xlsx,1", "10,2013,1,report2013_1.xlsx,1",
+                           "11,2013,2,report2013_2.xlsx,1", "12,2013,3,report2013_3.xlsx,1"}));
     const QStringList industrial = column(db, "SELECT cymc FROM t_cy WHERE hy = '1' ORDER BY id", "cymc");
     const QStringList realEstate = column(db, "SELECT cymc FROM t_cy WHERE hy = '2' ORDER BY id", "cymc");
     EXPECT_GE(industrial.size(), 10);

@@ -174,7 +174,7 @@ TEST_F(TaxpayerWindowTest, OpensWithIndustrialVersionsAndNoneChosen)
     EXPECT_EQ(industry->currentText(), "工业企业");
     // The window's choice is its own: the taxpayer in hand keeps its industry.
     EXPECT_EQ(session.currentIndustryCode, "3");
-    EXPECT_EQ(items(version), QStringList({"2007年版", "2005年版"}));
+    EXPECT_EQ(items(version), QStringList({"2019年版", "小企业会计准则", "2007年版", "2005年版"}));
     EXPECT_EQ(version->currentIndex(), -1);
     EXPECT_TRUE(child<QLineEdit>("NSR_BM")->text().isEmpty());
     EXPECT_EQ(child<QLineEdit>("NSR_BM")->accessibleName(), "纳税人编码");
@@ -195,7 +195,7 @@ TEST_F(TaxpayerWindowTest, ChoosingAnotherIndustryDropsTheVersion)
     EXPECT_EQ(ui.texts(), QStringList("请输入完整信息"));
 
     // Clearing keeps the choices; the empty code then fails the length rule.
-    version->setCurrentIndex(1);
+    version->setCurrentIndex(version->findText("2005年版"));
     ui.clearCalls();
     child<QPushButton>("b_clear")->click();
     EXPECT_EQ(industry->currentText(), "其他企业");
@@ -213,7 +213,8 @@ TEST_F(TaxpayerWindowTest, SaveStoresTheChosenIndustryAndVersion)
     bool moved = false;
     window->onSaved = [&] { moved = true; };
     child<QComboBox>("combo_hy")->setCurrentIndex(1);
-    child<QComboBox>("Combo_Version1")->setCurrentIndex(1);
+    auto* version = child<QComboBox>("Combo_Version1");
+    version->setCurrentIndex(version->findText("2005年版"));
     child<QLineEdit>("NSR_BM")->setText("91110000ABCDEFGH12");
     child<QLineEdit>("NSR_MC")->setText("某房地产公司");
     child<QPushButton>("daoru")->click();

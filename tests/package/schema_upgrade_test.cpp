@@ -116,3 +116,58 @@ TEST(DataFileFormat, ANewerFileIsRefusedUntouched)
     // The restore check refuses such a file too.
     EXPECT_EQ(classifyDataFileError(connection.problemOf(folder.dataFilePath())), DataFileProblem::NewerFormat);
 }
+
+// A file of the first format (before 2019年版 and 小企业会计准则) gains both versions and
+// their templates, the same rows a new file has, and keeps its stored periods cell for cell.
+TEST(DataFileFormat, AFormatOneFileGainsTheLaterReportVersions)
+{
+    TestProgramFolder fresh, folder;
+    auto catalogue = [](Database& db) {
+        QStringList rows;
+        for (const QVariantMap& r :
+             db.exec("SELECT y.year AS label, b.version_id AS v, b.baobiao_zl AS zl, b.baobiao_name AS file "
+                     "FROM t_baobiao b JOIN t_year_dm y ON y.version_id = b.version_id ORDER BY v, zl")
+                 .rows)
+            rows << QStringList{r.value("label").toString(), r.value("v").toString(), r.value("zl").toString(), r.value("file").toString()}.join('|');
+        return rows;
+    };
+    QStringList expected;
+    {
+        Database db;
+        ASSERT_TRUE(db.open(fresh.dataFilePath(), kKey));
+        expected = catalogue(db);
+    }
+    EXPECT_EQ(expected.size(), 12);
+    EXPECT_TRUE(expected.contains("2019年版|2019|3|report2019_3.xlsx"));
+    EXPECT_TRUE(expected.contains("小企业会计准则|2013|1|report2013_1.xlsx"));
+    {
+        Database db;
+        ASSERT_TRUE(db.open(folder.dataFilePath(), kKey));
+        ASSERT_TRUE(db.exec("DELETE FROM t_year_dm WHERE version_id IN ('2019', '2013')").ok);
+        ASSERT_TRUE(db.exec("DELETE FROM t_baobiao WHERE version_id IN ('2019', '2013')").ok);
+        ASSERT_TRUE(db.exec("INSERT INTO t_baobiao_content (user_name, nsrbm, baobiao_name, version, date_year, "
+                            "date_season, create_time) VALUES ('u', 'T1', '资产负债表', '2007', '2025', '4', 't')")
+                        .ok);
+        ASSERT_TRUE(db.exec("INSERT INTO t_baobiao_value (bb_content_id, row_num, col_num, value) VALUES "
+                            "('1', 5, 3, '12.5'), ('1', 36, 8, '-3')")
+                        .ok);
+        ASSERT_TRUE(db.exec("PRAGMA user_version = 1").ok);
+    }
+
+    DataConnection connection(folder.dataFilePath(), kKey);
+    QString error;
+    ASSERT_TRUE(connection.openConnection(&error)) << error.toStdString();
+    EXPECT_EQ(connection.exec("PRAGMA user_version").rows.front().first().toInt(), kDataFileFormat);
+    connection.close();
+    ASSERT_EQ(safetyCopies(folder).size(), 1);
+    EXPECT_TRUE(safetyCopies(folder)[0].startsWith("升级前备份_v1_"));
+
+    Database db;
+    ASSERT_TRUE(db.open(folder.dataFilePath(), kKey));
+    EXPECT_EQ(catalogue(db), expected);
+    EXPECT_EQ(db.exec("SELECT version FROM t_baobiao_content").firstText("version"), "2007");
+    QStringList cells;
+    for (const QVariantMap& r : db.exec("SELECT row_num, col_num, value FROM t_baobiao_value ORDER BY row_num").rows)
+        cells << QString("%1,%2,%3").arg(r.value("row_num").toString(), r.value("col_num").toString(), r.value("value").toString());
+    EXPECT_EQ(cells, QStringList({"5,3,12.5", "36,8,-3"}));
+}

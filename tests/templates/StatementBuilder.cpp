@@ -106,12 +106,18 @@ void StatementBuilder::makeConsistent(Workbook& wb, const StoredPeriod* previous
     const int is = wb.findSheet("利润表");
     const int cf = wb.findSheet("现金流量表");
     const bool v2005 = labelText(wb, is, 3, 3) == "本月数";
+    const bool small = labelText(wb, is, 3, 4) == "本月金额"; // 小企业会计准则: the year to date first
 
     // The month is part of the year to date.
     if (v2005)
         for (int row = 4; row < 5000; ++row)
             if (isUnlockedInput(wb, is, row, 3))
                 enterCents(wb, is, row, 3, cents(wb, is, row, 4) * 3 / 10);
+    if (small)
+        for (const int sheet : {is, cf})
+            for (int row = 4; row < 5000; ++row)
+                if (isUnlockedInput(wb, sheet, row, 4))
+                    enterCents(wb, sheet, row, 4, cents(wb, sheet, row, 3) * 3 / 10);
 
     long long cashAtEnd = 0;
     if (v2005) {
@@ -139,14 +145,14 @@ void StatementBuilder::makeConsistent(Workbook& wb, const StoredPeriod* previous
         }
         cashAtEnd = cents(wb, cf, cashEnd, 3);
     } else {
-        const int cashEnd = rowOfLabel(wb, cf, 1, "六、期末现金及现金等价物余额");
-        const int opening = rowOfLabel(wb, cf, 1, "加：期初现金及现金等价物余额");
+        const int cashEnd = rowOfLabel(wb, cf, 1, "期末现金", true);
+        const int opening = rowOfLabel(wb, cf, 1, "加：期初现金", true);
         // The year starts with last year's closing cash (本期金额 is the year to date).
         const auto lastCash = previous ? previous->find(wb.sheet(cf).name()) : StoredPeriod::const_iterator();
         if (previous && lastCash != previous->end() && lastCash->second.count({cashEnd, 3})) {
             wb.enter(cf, opening, 3, lastCash->second.at({cashEnd, 3}));
             if (cents(wb, cf, cashEnd, 3) < 100000000) { // more sales, not a negative balance
-                const int sales = rowOfLabel(wb, cf, 1, "销售商品、提供劳务收到的现金");
+                const int sales = rowOfLabel(wb, cf, 1, "提供劳务收到的现金", true);
                 enterCents(wb, cf, sales, 3, cents(wb, cf, sales, 3) + 100000000 - cents(wb, cf, cashEnd, 3));
             }
         } else if (cents(wb, cf, cashEnd, 3) < 100000000) { // no company ends with negative cash

@@ -10,6 +10,9 @@ const std::vector<DeliveredTemplate>& deliveredTemplates()
         {"report2007_1.xlsx", "2007", "1"}, {"report2007_2.xlsx", "2007", "2"},
         {"report2007_3.xlsx", "2007", "3"}, {"report2005_1.xlsx", "2005", "1"},
         {"report2005_2.xlsx", "2005", "2"}, {"report2005_3.xlsx", "2005", "3"},
+        {"report2019_1.xlsx", "2019", "1"}, {"report2019_2.xlsx", "2019", "2"},
+        {"report2019_3.xlsx", "2019", "3"}, {"report2013_1.xlsx", "2013", "1"},
+        {"report2013_2.xlsx", "2013", "2"}, {"report2013_3.xlsx", "2013", "3"},
     };
     return all;
 }

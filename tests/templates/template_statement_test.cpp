@@ -55,7 +55,8 @@ std::string statementTestName(const ::testing::TestParamInfo<DeliveredTemplate>&
 
 // Sum of the typed lines of a column with their signs, in cents. "减：" subtracts
 // the one line on the balance sheet and starts a subtracted group on the income
-// statement (until "加："); "其中：" lines are already part of their parent line.
+// statement (until "加："); "其中：" lines, and the lines indented under them, are
+// already part of their parent line.
 long long signedSum(const Workbook& wb, int sheet, int labelCol, int amountCol, int firstRow, int lastRow,
                     bool groups)
 {
@@ -67,7 +68,9 @@ long long signedSum(const Workbook& wb, int sheet, int labelCol, int amountCol, 
             sign = -1;
         else if (label.startsWith("加：") || label.startsWith("一、") || !groups)
             sign = 1;
-        if (label.startsWith("其中：") || !isUnlockedInput(wb, sheet, row, amountCol))
+        const Cell* raw = wb.sheet(sheet).cell(row, labelCol);
+        const bool indented = raw && raw->value.isText() && raw->value.asText().startsWith(QChar(0x3000));
+        if (label.startsWith("其中：") || indented || !isUnlockedInput(wb, sheet, row, amountCol))
             continue;
         sum += sign * cents(wb, sheet, row, amountCol);
     }
@@ -89,7 +92,8 @@ TEST_P(StatementTest, TotalsAddUpAsTheStatutoryFormatsDefine)
         EXPECT_EQ(cents(wb, is, profit, col), signedSum(wb, is, 1, col, 4, profit, true)) << col;
     }
     // Net increase in cash: receipts less payments of the three activities plus exchange effects.
-    const int increase = rowOfLabel(wb, cf, 1, "五、现金及现金等价物净增加额");
+    const int increase = rowOfLabel(wb, cf, 1, "净增加额", true);
+    ASSERT_GT(increase, 0);
     for (int col = 3; col <= 4 && isUnlockedInput(wb, cf, increase - 1, col); ++col) {
         long long expected = 0;
         for (int row = 4; row < increase; ++row)
@@ -137,6 +141,7 @@ TEST_P(StatementTest, OverwrittenTotalFailsItsForcedRuleNamingItsRow)
         const char* label;
         int column;
         const char* letter;
+        const char* onlyVersion = nullptr; // a line of one format only
     };
     const Case cases[] = {
         {"资产负债表", 1, "流动资产合计", 3, "C"},
@@ -145,11 +150,19 @@ TEST_P(StatementTest, OverwrittenTotalFailsItsForcedRuleNamingItsRow)
         {"资产负债表", 5, "所有者权益（或股东权益）合计", 7, "G"},
         {"利润表", 1, "营业利润（", 3, "C"},
         {"利润表", 1, "净利润（", 4, "D"},
-        {"现金流量表", 1, "现金流入小计", 3, "C"},
-        {"现金流量表", 1, "五、现金及现金等价物净增加额", 3, "C"},
+        {"现金流量表", 1, "现金流入小计", 3, "C", "2007"},
+        {"现金流量表", 1, "现金流入小计", 3, "C", "2019"},
+        {"现金流量表", 1, "净增加额", 3, "C"},
+        {"资产负债表", 1, "固定资产账面价值", 4, "D", "2013"},
+        {"利润表", 1, "综合收益总额", 3, "C", "2019"},
+        {"利润表", 1, "其他综合收益的税后净额", 4, "D", "2019"},
+        {"现金流量表", 1, "期末现金", 3, "C", "2013"},
+        {"现金流量表", 1, "期末现金", 3, "C", "2019"},
     };
     buildPeriods();
     for (const Case& c : cases) {
+        if (c.onlyVersion && GetParam().version != c.onlyVersion)
+            continue;
         SCOPED_TRACE(c.label);
         Workbook wb;
         load(wb);

@@ -118,7 +118,7 @@ TEST_P(DeliveredTemplateTest, BasicInformationCellsSitWhereTheProgramLooks)
 TEST_P(DeliveredTemplateTest, PreviousPeriodMapsFillTheComparativeColumns)
 {
     const QStringList current = {"期末余额", "期末数", "本期金额", "本年累计"};
-    const QStringList comparative = {"年初余额", "年初数", "上期金额", "上年同期"};
+    const QStringList comparative = {"年初余额", "年初数", "上期金额", "上年同期", "上年年末余额"};
     EXPECT_EQ(storedText(wb, 1, 5050, 1), "4");
     for (int s = 2; s <= wb.sheetCount(); ++s) {
         const QString mode = storedText(wb, s, 5050, 1);

@@ -82,7 +82,7 @@ TEST_P(DeliveredRulesTest, HonestStatementPassesAndEachPlantedFaultFailsExactlyI
     // The statement is one whose closing cash and cash equivalents exceed 货币资金.
     const int bs = wb_.findSheet("资产负债表"), cf = wb_.findSheet("现金流量表");
     const bool v2005 = GetParam().version == "2005";
-    long long closingCash = tt::cents(wb_, cf, tt::rowOfLabel(wb_, cf, 1, "六、期末现金及现金等价物余额"), 3);
+    long long closingCash = tt::cents(wb_, cf, tt::rowOfLabel(wb_, cf, 1, "期末现金", true), 3);
     if (v2005)
         closingCash = tt::cents(wb_, cf, tt::rowOfLabel(wb_, cf, 1, "现金的期末余额"), 3)
             + tt::cents(wb_, cf, tt::rowOfLabel(wb_, cf, 1, "加：现金等价物的期末余额"), 3);

@@ -327,3 +327,21 @@ TEST_F(ValidationTest, AdvisoryBoxOrderRulesThenNegativesThenBusinessChange)
 }
 
 } // namespace
+
+// The year of a version switch: a rule that reaches into an earlier period stored in another
+// version compares none of that version's cells and says why, once per period, in the
+// advisory box only (a version change is no fault that should stop the export).
+TEST_F(ValidationTest, EarlierPeriodsOfAnotherVersionAreNamedNotCompared)
+{
+    store("2010", "2", kBs, {{10, 3, "5"}}, "alice", "110", "2019");
+    store("2010", "1", kBs, {{10, 3, "5"}}, "alice", "110", "2019");
+    store("2009", "4", kBs, {{10, 3, "99"}}, "alice", "110", "2007");
+    const QStringList lastYear = {"0:资产负债表:0:0:10:3", "1:1", "0:资产负债表:1:4:10:3"};
+    const QStringList lastSeason = {"0:资产负债表:0:0:10:3", "1:1", "0:资产负债表:0:5:10:3"};
+    setRules(5500, "5501,1,5501,9", {lastYear});
+    setRules(5600, "5601,1,5603,9", {lastYear, lastSeason, lastYear});
+    EXPECT_TRUE(forced("2010", "2"));
+    advisory("2010", "2");
+    EXPECT_EQ(advisoryBox_.text(),
+              " 110 上年度报表（2009年1-12月）按“2007年版”保存，与本期的“2019年版”不同，未与本期比较\r\n");
+}

@@ -196,7 +196,7 @@ TEST_F(SmallScreenTest, PicturesOfEveryWindow)
         QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(shots).filePath(name + ".png"));
     };
     shoot("entry");
-    for (int sheet : {4, 5}) { // the long labels of the cash-flow and business sheets
+    for (int sheet : {2, 3, 4, 5}) { // the statements and the long labels of the cash-flow and business sheets
         entry()->grid().ActiveSheet(sheet);
         shoot(QStringLiteral("sheet%1").arg(sheet));
     }

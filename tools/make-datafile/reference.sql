@@ -2,6 +2,8 @@
 
 INSERT INTO t_year_dm (year, version_id) VALUES ('2007年版', '2007');
 INSERT INTO t_year_dm (year, version_id) VALUES ('2005年版', '2005');
+INSERT INTO t_year_dm (year, version_id) VALUES ('2019年版', '2019');
+INSERT INTO t_year_dm (year, version_id) VALUES ('小企业会计准则', '2013');
 
 INSERT INTO t_month_dm (season_id, month_range) VALUES ('1', '1-3');
 INSERT INTO t_month_dm (season_id, month_range) VALUES ('2', '1-6');
@@ -15,6 +17,12 @@ INSERT INTO t_baobiao (id, version_id, baobiao_zl, baobiao_name, small_id) VALUE
 INSERT INTO t_baobiao (id, version_id, baobiao_zl, baobiao_name, small_id) VALUES (4, '2005', '1', 'report2005_1.xlsx', '1');
 INSERT INTO t_baobiao (id, version_id, baobiao_zl, baobiao_name, small_id) VALUES (5, '2005', '2', 'report2005_2.xlsx', '1');
 INSERT INTO t_baobiao (id, version_id, baobiao_zl, baobiao_name, small_id) VALUES (6, '2005', '3', 'report2005_3.xlsx', '1');
+INSERT INTO t_baobiao (id, version_id, baobiao_zl, baobiao_name, small_id) VALUES (7, '2019', '1', 'report2019_1.xlsx', '1');
+INSERT INTO t_baobiao (id, version_id, baobiao_zl, baobiao_name, small_id) VALUES (8, '2019', '2', 'report2019_2.xlsx', '1');
+INSERT INTO t_baobiao (id, version_id, baobiao_zl, baobiao_name, small_id) VALUES (9, '2019', '3', 'report2019_3.xlsx', '1');
+INSERT INTO t_baobiao (id, version_id, baobiao_zl, baobiao_name, small_id) VALUES (10, '2013', '1', 'report2013_1.xlsx', '1');
+INSERT INTO t_baobiao (id, version_id, baobiao_zl, baobiao_name, small_id) VALUES (11, '2013', '2', 'report2013_2.xlsx', '1');
+INSERT INTO t_baobiao (id, version_id, baobiao_zl, baobiao_name, small_id) VALUES (12, '2013', '3', 'report2013_3.xlsx', '1');
 
 -- Main products of industrial enterprises.
 INSERT INTO t_cy (id, hy, cymc) VALUES (1, '1', '钢材');

@@ -134,8 +134,18 @@ QString versionOf(const QString& bookName)
     return m.hasMatch() ? m.captured(1) : bookName;
 }
 
+// The version as the version list names it: "2007年版", "小企业会计准则".
+QString versionShort(const QString& v)
+{
+    return v == QLatin1String("2013") ? QStringLiteral("小企业会计准则") : v + QStringLiteral("年版");
+}
+
 QString versionTitle(const QString& v)
 {
+    if (v == QLatin1String("2019"))
+        return QStringLiteral("2019年版（企业会计准则，2019年格式）");
+    if (v == QLatin1String("2013"))
+        return QStringLiteral("小企业会计准则");
     if (v == QLatin1String("2007"))
         return QStringLiteral("2007年版（企业会计准则）");
     if (v == QLatin1String("2005"))
@@ -281,7 +291,7 @@ private:
                 if (p2 != p && q(other.src.title) == info.title && other.versions != info.versions)
                     sameVersions = false;
             if (!sameVersions && info.versions.size() == 1)
-                info.title += QStringLiteral("（%1年版）").arg(*info.versions.begin());
+                info.title += QStringLiteral("（%1）").arg(versionShort(*info.versions.begin()));
             else
                 info.title += QStringLiteral("（%1）").arg(info.industries.join(QStringLiteral("、")));
         }
@@ -371,7 +381,7 @@ private:
 
     void collectRules(const VersionInfo& v)
     {
-        const QString ver = versions_.size() > 1 ? QStringLiteral("（%1年版）").arg(v.key) : QString();
+        const QString ver = versions_.size() > 1 ? QStringLiteral("（%1）").arg(versionShort(v.key)) : QString();
         for (const RuleSource& r : v.rules) {
             if (r.identity) {
                 const std::string sheetName = r.everyTotal ? r.words[0] : r.words[0].substr(0, r.words[0].find('!'));

@@ -63,10 +63,14 @@ VersionWindow::VersionWindow(Session& session, UiServices& ui, QWidget* parent)
     hint->setObjectName(QStringLiteral("Label_Hint"));
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: red;"));
+    auto* fits = new QLabel(VersionTexts::versionsFit(), versions);
+    fits->setObjectName(QStringLiteral("Label_VersionsFit"));
+    fits->setWordWrap(true);
     auto* versionGrid = new QGridLayout(versions);
     addRow(versionGrid, 0, QStringLiteral("行    业："), industry_);
     addRow(versionGrid, 1, QStringLiteral("报表版本："), version_);
     versionGrid->addWidget(hint, 2, 0, 1, 2);
+    versionGrid->addWidget(fits, 3, 0, 1, 2);
 
     auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
     saveButton->setObjectName(QStringLiteral("Cmd_Version_Save"));
