@@ -25,11 +25,13 @@ bool DataConnection::openConnection(QString* error)
     openedWithFallback_ = false;
     db_ = std::make_unique<Database>();
     db_->setUpgradeCopyFolder(QFileInfo(path_).dir().filePath(backupFolderName()));
+    const auto open = [this](const QString& key, QString* why) {
+        return readOnly_ ? db_->openReadOnly(path_, key, why) : db_->open(path_, key, why);
+    };
     QString why;
-    if (db_->open(path_, key_, &why))
+    if (open(key_, &why))
         return true;
-    if (!fallbackKey_.isEmpty() && fallbackKey_ != key_ && Database::isWrongKeyError(why)
-        && db_->open(path_, fallbackKey_, nullptr)) {
+    if (!fallbackKey_.isEmpty() && fallbackKey_ != key_ && Database::isWrongKeyError(why) && open(fallbackKey_, nullptr)) {
         openedWithFallback_ = true;
         return true;
     }

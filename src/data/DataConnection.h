@@ -52,6 +52,9 @@ public:
     void setFallbackKey(const QString& key) { fallbackKey_ = key; }
     // The open file was keyed with the fallback key.
     bool openedWithFallbackKey() const { return isOpen() && openedWithFallback_; }
+    // Read only from the next opening on: the file is never written (a tool that only
+    // reads it), not even upgraded.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     // Re-keys the open file with key, which then is this connection's key.
     bool rekey(const QString& key, QString* error = nullptr);
 
@@ -60,6 +63,7 @@ private:
     QString key_;
     QString fallbackKey_;
     bool openedWithFallback_ = false;
+    bool readOnly_ = false;
     std::unique_ptr<Database> db_;
 };
 

@@ -59,6 +59,11 @@ bool Database::open(const QString& path, const QString& key, QString* error)
     return openWithFlags(path, key, SQLITE_OPEN_READWRITE, error);
 }
 
+bool Database::openReadOnly(const QString& path, const QString& key, QString* error)
+{
+    return openWithFlags(path, key, SQLITE_OPEN_READONLY, error);
+}
+
 bool Database::create(const QString& path, const QString& key, QString* error)
 {
     if (QFileInfo::exists(path))
@@ -133,7 +138,7 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
     }
     // Only a complete data file of this program is upgraded: opening an empty or foreign
     // file (to find out what it is) must not write to it.
-    if (version.ok && format < kDataFileFormat && holdsDataFileTables()) {
+    if ((flags & SQLITE_OPEN_READWRITE) && version.ok && format < kDataFileFormat && holdsDataFileTables()) {
         if (!upgradeCopyFolder_.isEmpty()) {
             // The figures in the old file stay safe whatever the upgrade does.
             QString why;

@@ -89,6 +89,9 @@ public:
     // Opens an existing file (never creates one), keys it, and proves the key by
     // reading: a wrong key fails here with "file is encrypted or is not a database".
     bool open(const QString& path, const QString& key, QString* error = nullptr);
+    // Opens for reading only: nothing is ever written to the file (no upgrade either; a
+    // file of an older format is read as it is).
+    bool openReadOnly(const QString& path, const QString& key, QString* error = nullptr);
     // Makes a new, empty, keyed file; fails when the file already exists.
     bool create(const QString& path, const QString& key, QString* error = nullptr);
     void close();

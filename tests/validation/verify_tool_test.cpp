@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -116,11 +117,13 @@ TEST_F(VerifyToolTest, KeysFromTheInstallationOrAKeyFile)
     r = run(args + QStringList{"--key-file", keyFile});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 
-    // An old file on the public password: read as it is, not a byte changed.
+    // An old file on the public password and of an older format: read as it is, not a
+    // byte changed, no safety copy made.
     {
         Database db;
         ASSERT_TRUE(db.open(moved, testkeys::engineKey()));
         ASSERT_TRUE(db.rekey(Settings::defaultDatabasePassword()));
+        ASSERT_TRUE(db.exec("PRAGMA user_version = 1").ok);
     }
     QFile file(moved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -130,6 +133,7 @@ TEST_F(VerifyToolTest, KeysFromTheInstallationOrAKeyFile)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("备份")));
 }
 
 TEST_F(VerifyToolTest, RejectedValuesGoToStandardErrorOnceAndTheExitIsOne)

@@ -111,6 +111,8 @@ std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QStr
         return nullptr;
     }
     auto session = std::make_unique<Session>(folder, data.absoluteFilePath(), settings);
+    // The tool only reads: it never re-keys, upgrades or otherwise writes the data file.
+    session->connection().setReadOnly(true);
     if (!a.keyFile.isEmpty()) {
         QString why;
         const std::optional<QByteArray> key = readKeyFile(a.keyFile, &why);
