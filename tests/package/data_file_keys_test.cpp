@@ -12,6 +12,7 @@
 #include "app/ui/MainForm.h"
 #include "app/ui/RecoveryKeyWindow.h"
 #include "data/DataFileBuilder.h"
+#include "data/DataFileCheck.h"
 #include "data/DataFileKey.h"
 #include "data/Database.h"
 #include "data/Session.h"
@@ -155,6 +156,7 @@ TEST_F(DataFileKeysTest, AnOlderFileIsRekeyedAtTheFirstLoginAfterASafetyCopy)
     const QString copy = backups.filePath(copies.front());
     EXPECT_EQ(modeOf(copy), 0600);
     EXPECT_EQ(modeOf(backups.path()), 0700);
+    EXPECT_EQ(dataFileProblem(copy, ownKey), ""); // a whole data file under the new key
     Database db;
     ASSERT_TRUE(db.open(copy, ownKey));
     EXPECT_EQ(db.exec("SELECT nsrmc FROM t_nsrxx").firstText("nsrmc"), "北方钢铁有限公司");
@@ -230,6 +232,7 @@ TEST_F(DataFileKeysTest, TheRecoveryKeyIsSavedOwnerOnlyAndPrinted)
     Session session(data.path());
     const QString recovery = DataFileKey::recoveryText(DataFileKey::generate());
     RecoveryKeyWindow w(session, ui, recovery);
+    w.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
     ::umask(022);
     const QString saved = data.filePath("密钥.txt");
     ui.fileToSave(saved);
@@ -254,6 +257,8 @@ TEST_F(DataFileKeysTest, TheRecoveryKeyIsSavedOwnerOnlyAndPrinted)
     ui.printDialogAnswer(true);
     ASSERT_TRUE(w.print());
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    if (!qEnvironmentVariable("ORLIMET_WINDOWS_SHOTS").isEmpty()) // to look at
+        QFile::copy(pdf, QDir(qEnvironmentVariable("ORLIMET_WINDOWS_SHOTS")).filePath("recovery_key.pdf"));
     ui.printDialogAnswer(false);
     EXPECT_FALSE(w.print());
 }
@@ -263,6 +268,7 @@ TEST_F(DataFileKeysTest, RecoveryKeyWindowPicture)
 {
     Session session(data.path());
     RecoveryKeyWindow w(session, ui, DataFileKey::recoveryText(DataFileKey::generate()));
+    w.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here; quitting closes windows
     w.show();
     EXPECT_LE(w.frameGeometry().width(), 1024);
     EXPECT_LE(w.frameGeometry().height(), 768);

@@ -223,6 +223,7 @@ int main(int argc, char** argv)
         {
             // A throw-away key: the picture shows what the window looks like, not a key in use.
             RecoveryKeyWindow recovery(session, ui, DataFileKey::recoveryText(DataFileKey::generate()));
+            recovery.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
             recovery.show();
             shots.shoot(QStringLiteral("recovery_key"), &recovery);
         }

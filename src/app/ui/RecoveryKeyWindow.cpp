@@ -112,14 +112,24 @@ bool RecoveryKeyWindow::print()
         ui_.critical(QStringLiteral("无法打印恢复密钥"));
         return false;
     }
-    QFont f = font();
-    f.setPointSize(12);
-    painter.setFont(f);
-    const QRect page = painter.viewport().adjusted(0, 0, 0, 0);
-    QString text = document();
-    text.replace(recoveryText_, inLines(recoveryText_));
-    text.remove(QLatin1Char('\r'));
-    painter.drawText(page, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    // The key large and in a fixed font, as it must be typed; the rest as a note below.
+    const QStringList parts = document().remove(QLatin1Char('\r')).split(recoveryText_);
+    const QRect page = painter.viewport();
+    QFont text = font();
+    text.setPointSize(12);
+    QFont key = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    key.setPointSize(20);
+    key.setBold(true);
+    QRect area = page;
+    const auto draw = [&](const QFont& f, const QString& s) {
+        painter.setFont(f);
+        const QRect used = painter.boundingRect(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, s);
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, s);
+        area.setTop(used.bottom());
+    };
+    draw(text, parts.value(0).trimmed() + QLatin1Char('\n'));
+    draw(key, inLines(recoveryText_) + QLatin1Char('\n'));
+    draw(text, parts.value(1).trimmed());
     painter.end();
     return true;
 }
