@@ -10,6 +10,8 @@ namespace orlimet::analysis {
 namespace AnalysisTexts {
 // What a cell without a value shows.
 inline QString noValue() { return QStringLiteral("—"); }
+// The mark of a comparison with the same period of a year stored in another report version.
+inline QString versionChangeFlag() { return QStringLiteral("报表版本变更"); }
 // The sheet of the analysis's .xls.
 inline QString sheetName() { return QStringLiteral("财务分析"); }
 } // namespace AnalysisTexts

@@ -22,12 +22,13 @@ struct AnalysisCell {
 };
 
 struct AnalysisRow {
-    QString name;
+    QString name;                // as shown: a key figure by its label in the newest period's form
     Unit unit = Unit::Amount;
     QString formula;
     QString explanation;
     bool heading = false;        // a section title without values
     std::vector<AnalysisCell> cells; // one per period of the table
+    QString key;                 // the analysis's own name of the row (a key figure's name)
 };
 
 struct AnalysisFlag {
@@ -45,7 +46,7 @@ struct AnalysisTable {
     std::vector<ReportPeriod> periods;
     std::vector<AnalysisRow> rows;
     std::vector<AnalysisFlag> flags;
-    // The row of that name; nullptr when none.
+    // The row shown under that name, else the row of that key; nullptr when none.
     const AnalysisRow* row(const QString& name) const;
 };
 

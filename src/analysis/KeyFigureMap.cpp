@@ -18,11 +18,13 @@ std::optional<KeyFigureMap> KeyFigureMap::parse(const QString& text, QString* er
         const QStringList f = line.split(QLatin1Char('|'));
         bool okRow = false, okCol = false, okOpen = false;
         KeyCell c;
-        if (f.size() == 5) {
+        if (f.size() == 5 || f.size() == 6) {
             c.sheet = f[1];
             c.row = f[2].toInt(&okRow);
             c.column = f[3].toInt(&okCol);
             c.openingColumn = f[4].toInt(&okOpen);
+            if (f.size() == 6)
+                c.label = f[5];
         }
         if (!okRow || !okCol || !okOpen || c.row < 1 || c.column < 1 || c.openingColumn < 0 || c.sheet.isEmpty()) {
             *error = QStringLiteral("关键项目定义第%1行格式不正确").arg(i + 1);
@@ -31,7 +33,7 @@ std::optional<KeyFigureMap> KeyFigureMap::parse(const QString& text, QString* er
         map.cells_[f[0]] = c;
     }
     for (const auto& n : kKeyFigureNames) {
-        if (!map.cells_.count(QString::fromUtf8(n.name))) {
+        if (n.everyVersion && !map.cells_.count(QString::fromUtf8(n.name))) {
             *error = QStringLiteral("关键项目定义缺少“%1”").arg(QString::fromUtf8(n.name));
             return std::nullopt;
         }
@@ -43,7 +45,7 @@ std::optional<KeyFigureMap> KeyFigureMap::load(const QString& path, QString* err
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("找不到关键项目定义文件“%1”").arg(QFileInfo(path).fileName());
+        *error = missingKeysFile(QFileInfo(path).fileName());
         return std::nullopt;
     }
     return parse(QString::fromUtf8(f.readAll()), error);
@@ -73,6 +75,11 @@ std::map<QString, std::set<std::pair<int, int>>> KeyFigureMap::cells() const
             out[cell.sheet].insert({cell.row, cell.openingColumn});
     }
     return out;
+}
+
+QString missingKeysFile(const QString& fileName)
+{
+    return QStringLiteral("找不到关键项目定义文件“%1”").arg(fileName);
 }
 
 QString keysFileOfTemplate(const QString& templateFile)

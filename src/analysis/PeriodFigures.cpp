@@ -41,12 +41,19 @@ PeriodFigures figuresOfPeriod(const StoredPeriodCells& cells, const KeyFigureMap
 {
     PeriodFigures out;
     out.period = cells.period;
+    if (!map)
+        out.keysProblem = mapProblem.isEmpty() ? QStringLiteral("报表模板没有关键项目定义") : mapProblem;
     for (const auto& n : kKeyFigureNames) {
         const QString name = QString::fromUtf8(n.name);
         const KeyCell* key = map ? map->find(name) : nullptr;
+        if (key)
+            out.inForm.insert(name);
+        if (key && !key->label.isEmpty())
+            out.labels[name] = key->label;
         if (!key) {
-            const Num none = Num::missing(mapProblem.isEmpty() ? QStringLiteral("报表模板未定义“%1”").arg(name)
-                                                               : mapProblem);
+            const Num none = Num::missing(!map ? out.keysProblem
+                                               : QStringLiteral("%1的报表格式没有“%2”这一行")
+                                                     .arg(periodLabel(cells.period), name));
             out.closing[name] = none;
             out.opening[name] = none;
             continue;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <optional>
 
 namespace orlimet::analysis {
@@ -24,6 +25,10 @@ struct PeriodFigures {
     ReportPeriod period;
     std::map<QString, Num> closing; // every key figure: cumulative amount or closing balance
     std::map<QString, Num> opening; // balances: the opening balance of the year
+    std::map<QString, QString> labels; // a figure's line label as the period's form prints it
+    std::set<QString> inForm;       // the figures the period's form has a line for
+    QString keysProblem;            // why the period's key figures cannot be read at all
+    QString version;                // the report version it was stored in, as the lists name it
 };
 
 // "2009年1-6月".

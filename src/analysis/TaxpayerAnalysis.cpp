@@ -56,6 +56,8 @@ TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
     for (const StoredPeriodCells& p : store.periodCellsOf(code, wanted)) {
         const Keys& k = keysOf(p.versionId);
         out.periods.push_back(figuresOfPeriod(p, k.map ? &*k.map : nullptr, k.problem));
+        const QString label = versionLabelOfId(session, p.versionId);
+        out.periods.back().version = label.isEmpty() ? p.versionId : label;
     }
     out.thresholds = Thresholds::fromSettingsFile(session.settings().filePath());
     return out;
@@ -66,8 +68,11 @@ TaxpayerAnalysis analyzeFigures(const TaxpayerFigures& figures, const PeriodRang
     TaxpayerAnalysis out;
     out.code = figures.code;
     out.name = figures.name;
-    for (const PeriodFigures& p : figures.periods)
+    for (const PeriodFigures& p : figures.periods) {
         out.storedPeriods.push_back(p.period);
+        if (!p.keysProblem.isEmpty() && range.contains(p.period) && !out.keyProblems.contains(p.keysProblem))
+            out.keyProblems << p.keysProblem;
+    }
     out.table = analyze(figures.periods, range, figures.thresholds);
     return out;
 }

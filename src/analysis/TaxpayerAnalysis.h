@@ -5,6 +5,7 @@
 #include "FinancialAnalysis.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 #include <vector>
@@ -30,6 +31,9 @@ struct TaxpayerAnalysis {
     QString name;
     std::vector<ReportPeriod> storedPeriods; // every stored period, oldest first
     AnalysisTable table;                     // the periods of the range
+    // Why the key figures of periods of the range cannot be read (a version's keys file
+    // missing, for one), each once; empty when every period could be read.
+    QStringList keyProblems;
 };
 
 // What the data file and settings give for the analysis of one taxpayer: read once, then

@@ -14,6 +14,12 @@ inline QString emptyName() { return QStringLiteral("用户名不可为空！"); 
 inline QString emptyPassword() { return QStringLiteral("密码不可为空！"); }
 inline QString passwordsDiffer() { return QStringLiteral("输入密码不一致！"); }
 inline QString nameTaken() { return QStringLiteral("对不起，此用户名已存在！"); }
+inline QString dataFileInUse(const QString& who)
+{
+    return QStringLiteral("数据文件正在被另一个 Orlimet 程序使用（%1）。\n\n可以继续使用。两个程序保存同一期报表时，"
+                          "后保存的一方会得到提示，可以重新载入或覆盖，不会在不知情时丢失数据。")
+        .arg(who);
+}
 inline QString registered() { return QStringLiteral("注册成功，跳转至登陆界面"); }
 inline QString registeredCaption() { return QStringLiteral("提示"); }
 inline QString wrongOldPassword() { return QStringLiteral("原密码错误！"); }

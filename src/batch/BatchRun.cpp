@@ -7,6 +7,10 @@
 #include "taxpayers/Industry.h"
 #include "workbook/Workbook.h"
 
+#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QSet>
 
 #include <functional>
@@ -150,6 +154,24 @@ void BatchRun::verify(size_t i)
     readTogether(session_, [&] { verifyInto(taxpayers_.at(i), workbook); });
 }
 
+namespace {
+
+// Room an archive needs at the least; a disk with less is full for the run's purpose.
+constexpr qint64 kRoomForAnArchive = 1024 * 1024;
+
+// Whether the folder refuses every file (gone, read-only, full), as opposed to one
+// archive's own name.
+bool folderRefusesFiles(const QString& folder)
+{
+    const QFileInfo f(folder);
+    if (!f.isDir() || !f.isWritable())
+        return true;
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() < kRoomForAnArchive;
+}
+
+} // namespace
+
 BatchRun::ExportStep BatchRun::exportTo(size_t i, const QString& folder)
 {
     const IndustryKept kept(session_);
@@ -170,11 +192,19 @@ BatchRun::ExportStep BatchRun::exportTo(size_t i, const QString& folder)
         return ExportStep::Written;
     }
     t.exportError = written.error;
-    if (!written.writeFailed)
+    // One taxpayer's own archive name (taken by a folder, too long) fails that taxpayer
+    // only; a folder that refuses every file stops the run.
+    if (!written.writeFailed || !folderRefusesFiles(folder))
         return ExportStep::NotWritten;
-    stopMessage_ = QStringLiteral("导出在纳税人“%1”处停止：%2\n已写出的 %3 个压缩文件保留在导出目录中。")
-                       .arg(t.code, written.error)
-                       .arg(counts().archives);
+    int archivesLeft = 0;
+    for (const BatchTaxpayer& done : taxpayers_)
+        archivesLeft += !done.archivePath.isEmpty() && QFileInfo::exists(done.archivePath);
+    stopMessage_ = QFileInfo(folder).isDir()
+        ? QStringLiteral("导出在纳税人“%1”处停止：%2\n已写出的 %3 个压缩文件保留在导出目录中。")
+              .arg(t.code, written.error)
+              .arg(archivesLeft)
+        : QStringLiteral("导出在纳税人“%1”处停止：导出目录“%2”已不存在，已写出的压缩文件不在了。")
+              .arg(t.code, QDir::toNativeSeparators(folder));
     return ExportStep::Stopped;
 }
 
@@ -199,7 +229,9 @@ BatchCounts BatchRun::counts() const
 int BatchRun::exitCode() const
 {
     const BatchCounts c = counts();
-    return c.failed + c.cannotVerify > 0 ? 1 : 0;
+    const bool exportFailed = std::any_of(taxpayers_.begin(), taxpayers_.end(),
+                                          [](const BatchTaxpayer& t) { return !t.exportError.isEmpty(); });
+    return c.failed + c.cannotVerify > 0 || exportFailed ? 1 : 0;
 }
 
 } // namespace orlimet

@@ -108,6 +108,9 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
         return fail(msg, error);
     }
     sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, unicodeNoCase, nullptr);
+    // Another program writing the file holds its lock for a moment: wait for it rather
+    // than fail at once with "database is locked".
+    sqlite3_busy_timeout(db, 5000);
     db_ = db;
 
     // Plain SQLite would accept the key and write clear text: insist on the cipher.

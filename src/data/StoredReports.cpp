@@ -1,5 +1,7 @@
 #include "StoredReports.h"
 
+#include "PeriodStamps.h"
+
 #include "Session.h"
 
 #include <climits>
@@ -233,6 +235,9 @@ int StoredReports::deletePeriod(const StoredPeriod& p)
                                         named)
                                    .changes;
                 }
+                // A window that shows the period must not save it back unasked.
+                if (removed > 0)
+                    PeriodStamps(session_).bump(p.code, ReportPeriod{p.year, p.season});
                 return true;
             } catch (const DataError& e) {
                 failure = e.message();

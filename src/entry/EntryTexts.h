@@ -22,6 +22,16 @@ inline QString noInputRanges() { return QStringLiteral("此报表没有输入项
 inline QString saved() { return QStringLiteral("保存成功！"); }
 // The engine's description follows.
 inline QString saveFailed() { return QStringLiteral("保存失败，本次没有保存任何数据："); }
+// The period was saved (or deleted) by another copy of the program since this window showed it.
+inline QString changedElsewhere(const QString& by, const QString& at)
+{
+    const QString who = by.isEmpty() ? QStringLiteral("另一个程序窗口") : by;
+    return QStringLiteral("此期报表在本窗口打开之后已被修改（%1，%2），本窗口显示的不是最新的数据。\n\n"
+                          "“是”：重新载入已保存的数据，本窗口的修改不保存；\n"
+                          "“否”：用本窗口的数据覆盖已保存的数据；\n"
+                          "“取消”：暂不保存。")
+        .arg(who, at);
+}
 inline QString unsavedEditsQuestion() { return QStringLiteral("当前报表有未保存的修改，是否保存？"); }
 
 inline QString noData() { return QStringLiteral("数据不存在！"); }

@@ -24,6 +24,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include "entry/EntryTexts.h"
 
@@ -84,7 +85,8 @@ bool applyEntryKeyRules(int& keyCode, int shift)
 }
 
 ReportEntryController::ReportEntryController(Session& session, UiServices& ui, Workbook& workbook)
-    : readTemplate(readXlsx), session_(session), ui_(ui), workbook_(workbook), store_(session), unsavedStore_(session)
+    : readTemplate(readXlsx), session_(session), ui_(ui), workbook_(workbook), store_(session), stamps_(session),
+      unsavedStore_(session)
 {
     workbook_.addObserver(this);
     recoveryTimer_.setSingleShot(true);
@@ -237,6 +239,9 @@ void ReportEntryController::editHistoryChanged()
 void ReportEntryController::markShown()
 {
     shown_ = fields_;
+    const ReportPeriod period = ReportPeriod::fromMonthRange(shown_.yearText, shown_.periodText);
+    shownStamp_ = period.isComplete() && !shown_.taxpayerCode.isEmpty() ? stamps_.of(shown_.taxpayerCode, period)
+                                                                         : PeriodStamp();
     workbook_.history().markClean();
     setModified(false);
 }
@@ -611,7 +616,7 @@ std::vector<CellEntry> ReportEntryController::inputCellsOf(int sheet, bool* hasD
     return cells;
 }
 
-void ReportEntryController::doSave()
+void ReportEntryController::doSave(bool overwrite)
 {
     const int shownSheet = workbook_.activeSheet();
     workbook_.setActiveSheet(1);
@@ -637,11 +642,22 @@ void ReportEntryController::doSave()
     QStringList notes;
     QString error;
     QString failure;
+    // Another copy of the program may have saved this period since the grid showed it:
+    // replacing the period from this grid would throw its figures away unasked.
+    const bool checkStamp = !overwrite && code == shown_.taxpayerCode
+        && period == ReportPeriod::fromMonthRange(shown_.yearText, shown_.periodText);
+    std::optional<PeriodStamp> elsewhere;
     // One transaction: a failure anywhere leaves the stored period exactly as it was.
     const bool saved = session_.connection().transaction(
         [&] {
             try {
+                const PeriodStamp now = stamps_.of(code, period);
+                if (checkStamp && now != shownStamp_) {
+                    elsewhere = now;
+                    return false;
+                }
                 writeReportSet(code, vid, period, createTime, &notes);
+                stamps_.bump(code, period);
                 return true;
             } catch (const DataError& e) {
                 failure = e.message();
@@ -649,6 +665,10 @@ void ReportEntryController::doSave()
             }
         },
         &error);
+    if (elsewhere) {
+        periodChangedElsewhere(*elsewhere);
+        return;
+    }
     if (!saved) {
         ui_.message(EntryTexts::saveFailed() + (failure.isEmpty() ? error : failure));
         return;
@@ -679,6 +699,23 @@ void ReportEntryController::writeReportSet(const QString& code, const QString& v
         if (!hasDirectory)
             *notes << EntryTexts::noInputRanges();
         store_.replaceCells(id, cells);
+    }
+}
+
+void ReportEntryController::periodChangedElsewhere(const PeriodStamp& found)
+{
+    switch (ui_.question(EntryTexts::changedElsewhere(found.by, found.at), UiTexts::programTitle(),
+                         UiServices::Buttons::YesNoCancel, UiServices::Icon::Warning)) {
+    case UiServices::Answer::Yes: // the stored figures replace this grid's
+        dropRecoveryRecord();
+        doChoosePeriod();
+        markShown();
+        break;
+    case UiServices::Answer::No:
+        doSave(true);
+        break;
+    default:
+        break;
     }
 }
 

@@ -3,6 +3,7 @@
 // selection, template loading with the basic-information drop-downs, restoring a stored
 // period, saving, loading the previous period, paste, clear and the selection sum.
 // The window keeps its boxes in step with fields() and calls the commands.
+#include "data/PeriodStamps.h"
 #include "data/StoredReports.h"
 #include "UnsavedEditsStore.h"
 
@@ -135,7 +136,9 @@ private:
     void notifyFields();
     void doChooseTaxpayer(const QString& code);
     void doChoosePeriod();
-    void doSave();
+    // overwrite: save even though the period was saved elsewhere since it was shown.
+    void doSave(bool overwrite = false);
+    void periodChangedElsewhere(const PeriodStamp& found);
     void doLoadPrevious();
     void loadVersion();
     bool loadTemplateFile(const QString& fileName);
@@ -156,6 +159,8 @@ private:
     StoredReports store_;
     EntryFields fields_;
     EntryFields shown_; // taxpayer and period of what the grid shows
+    PeriodStamps stamps_;
+    PeriodStamp shownStamp_; // the shown period's change count when it was shown
     bool modified_ = false;
     UnsavedEditsStore unsavedStore_;
     QTimer recoveryTimer_;

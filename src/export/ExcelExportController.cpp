@@ -13,9 +13,17 @@
 #include "validation/StoredPeriodVerification.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include "export/ExportTexts.h"
 
+#include <algorithm>
+
 namespace orlimet {
+
+namespace {
+// Forced messages shown in the refusal; a box of more would reach below a 768-pixel screen.
+constexpr int kRefusalLines = 20;
+} // namespace
 
 ExcelExportController::ExcelExportController(Session& session, UiServices& ui, ReportEntryContext& entry)
     : session_(session), ui_(ui), entry_(entry)
@@ -62,7 +70,14 @@ QString ExcelExportController::doExport()
     const StoredPeriodVerification check =
         verifyPeriodFigures(session_, code, year, season, entry_.workbook(), VerificationPasses::ForcedOnly);
     if (!check.passed) {
-        ui_.message(ExportTexts::forcedFailed());
+        // The reasons, as the verification shows them: a bare refusal leaves the person
+        // guessing which line to mend.
+        QStringList lines;
+        for (const QString& line : check.forcedText.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+            if (!line.trimmed().isEmpty())
+                lines << line.trimmed();
+        const int shown = std::min<int>(static_cast<int>(lines.size()), kRefusalLines);
+        ui_.message(ExportTexts::forcedFailedBecause(lines.mid(0, shown), static_cast<int>(lines.size()) - shown));
         if (closeWindow)
             closeWindow();
         return QString();

@@ -1,5 +1,6 @@
 #include "ValidateModel.h"
 
+#include "BusinessHeadcount.h"
 #include "StoredNumber.h"
 
 #include "data/Lookups.h"
@@ -292,7 +293,7 @@ void ValidateModel::runAdvisoryRules(const QString& year, const QString& seasonC
         return;
     runBlock(kAdvisoryRulesRow, year, seasonCode, taxpayerCode, messageBox, engine, workbook, true);
     messageBox.append(checkBalanceNegatives(taxpayerCode, year, seasonCode));
-    messageBox.append(checkBusinessInfoChange(taxpayerCode, year, seasonCode));
+    messageBox.append(checkBusinessInfoChange(taxpayerCode, year, seasonCode, &workbook));
 }
 
 QString ValidateModel::checkNumericValues(const QString& year, const QString& seasonCode,
@@ -331,7 +332,7 @@ QString ValidateModel::checkBalanceNegatives(const QString& taxpayerCode, const 
 }
 
 QString ValidateModel::checkBusinessInfoChange(const QString& taxpayerCode, const QString& year,
-                                               const QString& seasonCode)
+                                               const QString& seasonCode, const Workbook* workbook)
 {
     if (seasonCode == QLatin1String("1") && year == QLatin1String("2009"))
         return QString();
@@ -345,19 +346,19 @@ QString ValidateModel::checkBusinessInfoChange(const QString& taxpayerCode, cons
         previousSeason = QString::number(seasonCode.toInt() - 1);
     }
     const QString previousId = reportContentId(taxpayerCode, kBusinessInfo, previousYear, previousSeason);
-    const QString message = compareBusinessInfoValues(currentId, previousId);
+    const QString message = compareBusinessInfoValues(currentId, previousId, businessCompareRow(workbook));
     if (message.isEmpty())
         return QString();
     return QLatin1Char(' ') + taxpayerCode + QLatin1Char(' ') + message;
 }
 
-QString ValidateModel::compareBusinessInfoValues(const QString& currentId, const QString& previousId)
+QString ValidateModel::compareBusinessInfoValues(const QString& currentId, const QString& previousId, int row)
 {
-    // C5 of the report: no row, an empty value (the missing mark) or a number.
+    // Column C of the row: no row, an empty value (the missing mark) or a number.
     auto read = [&](const QString& id) -> std::optional<double> {
         if (id.isEmpty())
             return std::nullopt;
-        const std::optional<QString> text = storedValue(id, 5, 3);
+        const std::optional<QString> text = storedValue(id, row, 3);
         if (!text)
             return std::nullopt;
         return text->isEmpty() ? BusinessInfoMissingMark : storedNumber(*text).value_or(0);
@@ -369,7 +370,7 @@ QString ValidateModel::compareBusinessInfoValues(const QString& currentId, const
     if (current == BusinessInfoMissingMark || *previous == BusinessInfoMissingMark)
         return QString();
     if (std::fabs(current - *previous) > std::fabs(*previous) / 2)
-        return kBusinessInfo + QStringLiteral("中 ") + QStringLiteral("5行C列的值：") + numberToText(current)
+        return kBusinessInfo + QStringLiteral("中 ") + QString::number(row) + QStringLiteral("行C列的值：") + numberToText(current)
             + QStringLiteral("比上期") + numberToText(*previous) + QStringLiteral("变化超过50%");
     return QString();
 }

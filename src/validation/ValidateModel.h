@@ -93,8 +93,11 @@ public:
 
     QString checkNumericValues(const QString& year, const QString& seasonCode, const QString& taxpayerCode);
     QString checkBalanceNegatives(const QString& taxpayerCode, const QString& year, const QString& seasonCode);
-    QString checkBusinessInfoChange(const QString& taxpayerCode, const QString& year, const QString& seasonCode);
-    QString compareBusinessInfoValues(const QString& currentId, const QString& previousId);
+    // workbook: the checked period's template, whose typed headcount line is compared
+    // (see businessCompareRow); without it C5.
+    QString checkBusinessInfoChange(const QString& taxpayerCode, const QString& year, const QString& seasonCode,
+                                    const Workbook* workbook = nullptr);
+    QString compareBusinessInfoValues(const QString& currentId, const QString& previousId, int row = 5);
 
 private:
     // Within one pass nothing is written, so headers and their cells are read once.

@@ -37,7 +37,16 @@ TEST_F(AnalysisTest, EveryDeliveredTemplateDefinesEveryKeyFigureOnAStoredCell)
         ASSERT_TRUE(readXlsx(TestProgramFolder::builtProgramDir() + "/" + file, wb, &error)) << error.toStdString();
         for (const auto& n : kKeyFigureNames) {
             const KeyCell* k = map->find(QString::fromUtf8(n.name));
+            // Only the 2005 form has the supplement's 固定资产折旧; 固定资产原价 is a line of
+            // the 2005 and the small-enterprise forms.
+            const bool inForm = file.startsWith("report2005")
+                || (file.startsWith("report2013") && QString::fromUtf8(n.name) == "固定资产原价");
+            if (!n.everyVersion && !inForm) {
+                EXPECT_EQ(k, nullptr) << n.name;
+                continue;
+            }
             ASSERT_NE(k, nullptr) << n.name;
+            EXPECT_FALSE(k->label.isEmpty()) << n.name;
             const int sheet = wb.findSheet(k->sheet);
             ASSERT_GT(sheet, 0) << n.name;
             const InputRanges ranges = readInputRanges(wb, sheet);

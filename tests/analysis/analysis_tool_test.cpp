@@ -4,6 +4,8 @@
 
 #include "ToolRun.h"
 
+#include <QFile>
+
 using namespace orlimet;
 using namespace orlimet::testing;
 
@@ -46,7 +48,7 @@ TEST_F(AnalyzeToolTest, PrintsTheTableAndTheFlags)
     const QStringList rows = csv.out.split("\r\n");
     EXPECT_EQ(rows[0], QStringLiteral("项目,2009年1-12月"));
     EXPECT_TRUE(rows.contains(QStringLiteral("营业收入,1200.00")));
-    EXPECT_TRUE(rows.contains(QStringLiteral("所有者权益合计,-100.00")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("所有者权益（或股东权益）合计,-100.00")));
     EXPECT_TRUE(rows.contains(QStringLiteral("提示,2009年1-12月,负债超过资产,"
                                              "2009年1-12月 负债超过资产：资产负债率110.00%，超过100%")))
         << csv.out.toStdString();
@@ -74,6 +76,17 @@ TEST_F(AnalyzeToolTest, EveryFailureIsExitTwoWithOneLine)
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
+}
+
+// Without the version's key-figure file every value would read "—" as if nothing were
+// stored: the tool names the file and fails.
+TEST_F(AnalyzeToolTest, AMissingKeysFileIsNamedAndExitTwo)
+{
+    ASSERT_TRUE(QFile::remove(folder.filePath("report2007_1.keys")));
+    const ToolRun r = tool(base());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("orlimet-tool analyze: 找不到关键项目定义文件“report2007_1.keys”\n"));
 }
 
 } // namespace

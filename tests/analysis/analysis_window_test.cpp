@@ -91,11 +91,25 @@ TEST_F(AnalysisWindowTest, ShowsTheTableFlagsReasonsAndFormulas)
     EXPECT_EQ(child<QLabel>(&w, "Label_Formula")->text(),
               "毛利率 = （营业收入 − 营业成本）÷ 营业收入 × 100%。每百元营业收入扣除营业成本后剩下的毛利");
 
+    EXPECT_TRUE(child<QLabel>(&w, "Label_Problem")->isHidden());
+
     // A narrower range computes again without reading the data file.
     w.setRange("2009年1-3月", "2009年1-6月");
     EXPECT_EQ(table->columnCount(), 3);
     EXPECT_NE(child<QChartView>(&w, "chart_trend")->chart(), nullptr);
     EXPECT_NE(child<QChartView>(&w, "chart_composition")->chart(), nullptr);
+}
+
+TEST_F(AnalysisWindowTest, SaysWhichKeyFigureFileIsMissing)
+{
+    ASSERT_TRUE(QFile::remove(folder.filePath("report2007_1.keys")));
+    AnalysisWindow w(session, ui);
+    ASSERT_TRUE(w.showTaxpayer(kCode));
+    auto* problem = child<QLabel>(&w, "Label_Problem");
+    EXPECT_FALSE(problem->isHidden());
+    EXPECT_TRUE(problem->text().startsWith("找不到关键项目定义文件“report2007_1.keys”")) << problem->text().toStdString();
+    if (const QString shots = qEnvironmentVariable("ORLIMET_WINDOWS_SHOTS"); !shots.isEmpty())
+        w.grab().save(QDir(shots).filePath("analysis_form-missing-keys.png"));
 }
 
 TEST_F(AnalysisWindowTest, CopiesTheTableAndWritesPdfAndXls)

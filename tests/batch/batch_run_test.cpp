@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace orlimet;
 using namespace orlimet::testing;
@@ -182,6 +183,47 @@ TEST_F(BatchRunTest, ThePeriodOfNoTaxpayerPassesWithNothingToDo)
         run.verify(i);
     EXPECT_EQ(run.counts().notStored, 6);
     EXPECT_EQ(run.exitCode(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// One taxpayer's archive name taken by a folder fails that taxpayer, not the run; a
+// folder that is gone stops it without claiming archives that went with it.
+TEST_F(BatchRunTest, OneTaxpayersArchiveNameFailsThatTaxpayerOnly)
+{
+    QTemporaryDir out;
+    const QString taken = deliveryNames("", kPass2005, "2009", "4", "2005年版", "3").archiveFile;
+    ASSERT_TRUE(QDir(out.path()).mkdir(taken));
+    BatchRun run(session, "2009", "4");
+    run.list();
+    int written = 0;
+    for (size_t i = 0; i < run.taxpayers().size(); ++i) {
+        const BatchRun::ExportStep step = run.exportTo(i, out.path());
+        ASSERT_NE(step, BatchRun::ExportStep::Stopped) << run.stopMessage().toStdString();
+        written += step == BatchRun::ExportStep::Written;
+        if (run.taxpayers()[i].code == kPass2005) {
+            EXPECT_EQ(step, BatchRun::ExportStep::NotWritten);
+            EXPECT_FALSE(run.taxpayers()[i].exportError.isEmpty());
+        }
+    }
+    EXPECT_GT(written, 0) << "the taxpayers after it were exported";
+    EXPECT_EQ(run.counts().archives, written);
+    EXPECT_EQ(run.exitCode(), 1) << "a taxpayer without its archive is no success";
+
+    BatchRun again(session, "2009", "4");
+    again.list();
+    QTemporaryDir gone;
+    const QString folder = gone.path();
+    ASSERT_EQ(again.exportTo(0, folder), BatchRun::ExportStep::Written);
+    gone.remove();
+    BatchRun::ExportStep step = BatchRun::ExportStep::NotWritten;
+    for (size_t i = 1; i < again.taxpayers().size() && step == BatchRun::ExportStep::NotWritten; ++i)
+        step = again.exportTo(i, folder);
+    ASSERT_EQ(step, BatchRun::ExportStep::Stopped);
+    EXPECT_TRUE(again.stopMessage().contains("已不存在")) << again.stopMessage().toStdString();
+    EXPECT_FALSE(again.stopMessage().contains("保留在导出目录中")) << again.stopMessage().toStdString();
 }
 
 } // namespace

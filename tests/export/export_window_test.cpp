@@ -113,17 +113,24 @@ TEST_F(ExportWindowTest, ChecksInOrderAndNothingWrittenUntilAllPass)
     EXPECT_EQ(entry().periodText(), "1-6");
 
     // Saved unbalanced: the forced pass fails and the window closes; no verification
-    // window is made for it, and the messages are those of the verification service.
+    // window is made for it, and the refusal shows the messages of the verification
+    // service, line by line, as the verification window's forced box holds them.
     ui.clearCalls();
     click("Cmd_Save");
-    EXPECT_EQ(exportTo(out.path()), QStringList{"该表格数据验证没通过"});
+    const QStringList refusal = exportTo(out.path());
     EXPECT_EQ(entry().periodText(), "1-6");
     EXPECT_EQ(topLevel("Form_Excel"), nullptr);
     EXPECT_EQ(entry().openedWindow("cmd_yanzheng"), nullptr);
     const StoredPeriodVerification check = verifyPeriodFigures(session, "110105123456789", "2009", "2",
                                                                entry().workbook(), VerificationPasses::ForcedOnly);
     EXPECT_FALSE(check.passed);
-    EXPECT_TRUE(check.forcedText.contains("资产负债表"));
+    QStringList reasons;
+    for (const QString& line : check.forcedText.split("\r\n", Qt::SkipEmptyParts))
+        reasons << line.trimmed();
+    ASSERT_FALSE(reasons.isEmpty());
+    ASSERT_LE(reasons.size(), 20);
+    EXPECT_TRUE(reasons.join('\n').contains("资产负债表"));
+    EXPECT_EQ(refusal, QStringList{"该表格数据验证没通过：\n" + reasons.join('\n')});
 
     EXPECT_TRUE(folderState(out.path()).names.isEmpty());
 }

@@ -2,10 +2,11 @@
 # The Debian package made by cpack from this build's binaries: its name and version,
 # dependencies, file list, desktop entry, AppStream data and lint; then the extracted
 # programs run from a temporary root with a temporary home.
-# usage: check_package.sh BUILD_DIR VERSION
+# usage: check_package.sh BUILD_DIR VERSION MAKE_ANALYSIS_SAMPLE
 set -euo pipefail
 build=$1
 version=$2
+make_sample=$3
 work=$(mktemp -d)
 app_pid=""
 cleanup() {
@@ -49,6 +50,7 @@ done
 for book in "$(dirname "$0")"/../../templates/*.book; do
   name=$(basename "$book" .book)
   grep -qx "/usr/share/orlimet/$name.xlsx" "$work/files" || fail "missing template $name.xlsx"
+  grep -qx "/usr/share/orlimet/$name.keys" "$work/files" || fail "missing key figures $name.keys"
 done
 # Only the package's own paths; no settings file with a password, no test or build files.
 if grep -v -E '^/usr/(bin/orlimet(-tool)?|share/(orlimet|applications|metainfo|icons/hicolor|man/man1|doc/orlimet))(/|$)' \
@@ -76,6 +78,13 @@ tool="$root/usr/bin/orlimet-tool"
 for t in "$root"/usr/share/orlimet/*.xlsx; do
   "$tool" check-template "$t" >/dev/null || fail "check-template $t"
 done
+# 财务分析 of a stored period by the extracted tool, with the extracted key figures: a
+# figure and an indicator, not "—".
+"$make_sample" "$work/sample" "$root/usr/share/orlimet/report2007_1.keys" || fail "sample data file"
+analysis=$("$tool" analyze "$work/sample/financialForm.mdb" --user alice --taxpayer 110105123456789) \
+  || fail "orlimet-tool analyze: $analysis"
+grep -qx $'营业收入\t1,000.00' <<<"$analysis" || { echo "$analysis" >&2; fail "analyze: 营业收入"; }
+grep -qx $'毛利率\t40.00%' <<<"$analysis" || { echo "$analysis" >&2; fail "analyze: 毛利率"; }
 
 # The extracted program with a fresh home: the login window comes up, and the data file
 # is made in the user's data folder from the delivered one, which stays as it was.

@@ -2,7 +2,8 @@
 // that holds cash equivalents outside 货币资金) passes every forced rule and raises
 // no advisory message but negative balances, and a value planted against each
 // forced rule fails exactly the rules that an independent evaluation of the rule
-// rows says must fail. A steady business raises no change warning.
+// rows says must fail. A steady business raises no change warning, also after a
+// season stored in the earlier business layout.
 #include "ValidationFixture.h"
 
 #include "RuleCheck.h"
@@ -10,6 +11,7 @@
 
 #include "workbook/Value.h"
 #include "workbook/xlsx/XlsxReader.h"
+#include "validation/BusinessHeadcount.h"
 #include "validation/ValidationTexts.h"
 
 using namespace orlimet;
@@ -156,9 +158,33 @@ TEST_P(DeliveredRulesTest, SteadyBusinessRaisesNoChangeWarningAndAJumpDoes)
     storeBusiness(kYear, 1, 120);
     storeBusiness(kYear, 2, 120);
     storeBusiness(kYear, 3, 300);
-    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "1"), "");
-    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "2"), "");
-    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "3"), " 110 经营信息表中 5行C列的值：300比上期120变化超过50%");
+    Workbook wb;
+    load(wb);
+    const QString row = QString::number(businessCompareRow(&wb));
+    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "1", &wb), "");
+    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "2", &wb), "");
+    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "3", &wb),
+              " 110 经营信息表中 " + row + "行C列的值：300比上期120变化超过50%");
+}
+
+// A season stored before 期末从业人员 moved to C5 holds a cumulative amount there
+// (工业总产值, 营业收入 or 商品房销售额). The next season, in today's layout, is compared
+// on the typed headcount line, which kept its row: the same staff raises nothing.
+TEST_P(DeliveredRulesTest, ASeasonAfterOneInTheOldBusinessLayoutComparesTheHeadcountLine)
+{
+    Workbook wb;
+    load(wb);
+    const std::map<QString, int> headcountRow = {{"1", 31}, {"2", 35}, {"3", 9}};
+    const int row = businessCompareRow(&wb);
+    ASSERT_EQ(row, headcountRow.at(GetParam().industry));
+    store("2010", "1", "经营信息表", {{5, 3, "25000000"}, {row, 3, "120"}});
+    store("2010", "2", "经营信息表", {{5, 3, "120"}, {row, 3, "120"}});
+    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "2", &wb), "");
+    // C5 alone would compare 120 people with 25,000,000 yuan.
+    EXPECT_NE(model_.checkBusinessInfoChange("110", "2010", "2"), "");
+    store("2010", "3", "经营信息表", {{5, 3, "300"}, {row, 3, "300"}});
+    EXPECT_EQ(model_.checkBusinessInfoChange("110", "2010", "3", &wb),
+              " 110 经营信息表中 " + QString::number(row) + "行C列的值：300比上期120变化超过50%");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DeliveredRulesTest, ::testing::ValuesIn(tt::deliveredTemplates()), nameOf);

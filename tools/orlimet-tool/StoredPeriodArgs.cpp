@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -90,6 +92,16 @@ std::optional<QByteArray> readKeyFile(const QString& path, QString* error)
     return key;
 }
 
+// The templates and key-figure files: an installed tool (PREFIX/bin) reads them from
+// PREFIX/share/orlimet, never from beside the user's data file; a tool of a build tree
+// from the data file's folder (the program folder there).
+QString templateFolderFor(const QString& dataFolder)
+{
+    const QString share =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/orlimet")));
+    return QFileInfo(share).isDir() ? share : dataFolder;
+}
+
 std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QString* error)
 {
     const QFileInfo data(a.dataFile);
@@ -110,7 +122,7 @@ std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QStr
         *error = QStringLiteral("数据文件“%1”无法打开：文件是空的").arg(a.dataFile);
         return nullptr;
     }
-    auto session = std::make_unique<Session>(folder, data.absoluteFilePath(), settings);
+    auto session = std::make_unique<Session>(templateFolderFor(folder), data.absoluteFilePath(), settings);
     // The tool only reads: it never re-keys, upgrades or otherwise writes the data file.
     session->connection().setReadOnly(true);
     if (!a.keyFile.isEmpty()) {

@@ -1,6 +1,7 @@
 // orlimet-tool analyze: the financial analysis table of one taxpayer without the
 // program's windows, as UTF-8 text (TAB between fields) or CSV; flags on lines of their
-// own after the table. The database password comes from the settings file, as for verify.
+// own after the table; exit 2 when the key figures of a period cannot be read (a keys
+// file missing). The database password comes from the settings file, as for verify.
 #include "Command.h"
 #include "StoredPeriodArgs.h"
 
@@ -75,6 +76,9 @@ int runAnalyze(const QStringList& args)
         const analysis::TaxpayerAnalysis result = analysis::analyzeTaxpayer(*session, a.taxpayerCode, range);
         if (result.table.periods.empty())
             return fail(QStringLiteral("纳税人“%1”在所选期间没有已保存的报表").arg(a.taxpayerCode));
+        // A table of "—" would read as a taxpayer without figures; the installation lacks a file.
+        if (!result.keyProblems.isEmpty())
+            return fail(result.keyProblems.join(QStringLiteral("；")));
         const QByteArray out = (csv ? analysis::analysisAsCsv(result) : analysis::analysisAsText(result)).toUtf8();
 #ifdef _WIN32
         _setmode(_fileno(stdout), _O_BINARY); // the line ends are already in the text

@@ -112,8 +112,11 @@ QChart* makeCompositionChart(const AnalysisTable& table)
     auto* chart = new QChart;
     setUp(chart, QStringLiteral("利润表构成（本年累计）"));
     QStringList categories;
-    for (const char* name : kComposition)
-        categories << QString::fromUtf8(name);
+    // Each line as the form prints it ("营业税金及附加" in the 2007 form).
+    for (const char* name : kComposition) {
+        const AnalysisRow* r = table.row(QString::fromUtf8(name));
+        categories << (r ? r->name : QString::fromUtf8(name));
+    }
     // The last period of the table beside the same period of the year before, when shown.
     std::vector<size_t> columns;
     if (!table.periods.empty()) {

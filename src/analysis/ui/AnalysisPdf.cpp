@@ -16,6 +16,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace orlimet::analysis {
 
@@ -34,26 +35,31 @@ void drawChart(QPainter& p, QChart* chart, const QRectF& target)
     scene.render(&p, target, scene.sceneRect(), Qt::KeepAspectRatio);
 }
 
-void drawTable(QPainter& p, const AnalysisTable& t, const QRectF& area)
+// The largest font (points) at which rows lines fit the height and the widest amount and
+// period label fit a column of a panel that wide.
+double fittingSize(QPainter& p, const AnalysisTable& t, int rows, double width, double height, double nameShare)
 {
-    const int rows = static_cast<int>(t.rows.size()) + 1;
     const int columns = static_cast<int>(t.periods.size()) + 1;
-    // The font that lets every row fit the height and the widest text fit its column.
     QFont font(kFontFamily);
     double size = 9;
-    const double nameShare = columns > 1 ? 0.22 : 1.0;
     for (; size > 3; size -= 0.25) {
         font.setPointSizeF(size);
         const QFontMetricsF m(font, p.device());
-        if (m.height() * 1.15 * rows > area.height())
+        if (m.height() * 1.15 * rows > height)
             continue;
         double widest = m.horizontalAdvance(QStringLiteral("−999,999,999.99"));
         for (const ReportPeriod& period : t.periods)
             widest = std::max(widest, m.horizontalAdvance(periodLabel(period)));
-        if (columns == 1 || widest * 1.1 <= area.width() * (1 - nameShare) / (columns - 1))
+        if (columns == 1 || widest * 1.1 <= width * (1 - nameShare) / (columns - 1))
             break;
     }
-    p.setFont(font);
+    return size;
+}
+
+void drawPanel(QPainter& p, const AnalysisTable& t, int firstRow, int endRow, const QRectF& area,
+               const QFont& font, double nameShare)
+{
+    const int columns = static_cast<int>(t.periods.size()) + 1;
     const QFontMetricsF m(font, p.device());
     const double rowHeight = m.height() * 1.15;
     const double nameWidth = area.width() * nameShare;
@@ -68,15 +74,16 @@ void drawTable(QPainter& p, const AnalysisTable& t, const QRectF& area)
     p.drawText(cellRect(0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("项目"));
     for (int c = 1; c < columns; ++c)
         p.drawText(cellRect(0, c), Qt::AlignRight | Qt::AlignVCenter, periodLabel(t.periods[c - 1]));
-    for (int r = 0; r < static_cast<int>(t.rows.size()); ++r) {
+    for (int r = firstRow; r < endRow; ++r) {
         const AnalysisRow& row = t.rows[r];
+        const int line = r - firstRow + 1;
         p.setFont(row.heading ? bold : font);
-        p.drawText(cellRect(r + 1, 0), Qt::AlignLeft | Qt::AlignVCenter, row.name);
+        p.drawText(cellRect(line, 0), Qt::AlignLeft | Qt::AlignVCenter, row.name);
         if (row.heading)
             continue;
         for (int c = 1; c < columns; ++c) {
             const AnalysisCell& cell = row.cells[c - 1];
-            const QRectF rect = cellRect(r + 1, c);
+            const QRectF rect = cellRect(line, c);
             if (!cell.flag.isEmpty())
                 p.fillRect(rect, QColor(0xFF, 0xC7, 0xCE));
             p.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, cellText(row, cell));
@@ -84,6 +91,38 @@ void drawTable(QPainter& p, const AnalysisTable& t, const QRectF& area)
     }
     p.setPen(QPen(Qt::gray, 0));
     p.drawLine(QPointF(area.left(), area.top() + rowHeight), QPointF(area.right(), area.top() + rowHeight));
+    p.setPen(QPen(Qt::black, 0));
+}
+
+// The table in one panel, or in two side by side (the indicators beside the figures) when
+// that gives the larger type: a long table of few periods would otherwise print tiny.
+void drawTable(QPainter& p, const AnalysisTable& t, const QRectF& area)
+{
+    const int total = static_cast<int>(t.rows.size());
+    const double gap = area.width() * 0.03;
+    const double oneShare = t.periods.empty() ? 1.0 : 0.22;
+    const double twoShare = t.periods.empty() ? 1.0 : 0.36;
+    // Two panels split at a section heading near the middle.
+    int split = total;
+    for (int r = 0; r < total; ++r)
+        if (t.rows[r].heading && (split == total || std::abs(r - total / 2) < std::abs(split - total / 2)))
+            split = r;
+    const int longest = std::max(split, total - split) + 1;
+    const double halfWidth = (area.width() - gap) / 2;
+    const double one = fittingSize(p, t, total + 1, area.width(), area.height(), oneShare);
+    const double two = split > 0 && split < total
+        ? fittingSize(p, t, longest, halfWidth, area.height(), twoShare)
+        : 0;
+    QFont font(kFontFamily);
+    if (two > one) {
+        font.setPointSizeF(two);
+        drawPanel(p, t, 0, split, QRectF(area.left(), area.top(), halfWidth, area.height()), font, twoShare);
+        drawPanel(p, t, split, total, QRectF(area.left() + halfWidth + gap, area.top(), halfWidth, area.height()),
+                  font, twoShare);
+    } else {
+        font.setPointSizeF(one);
+        drawPanel(p, t, 0, total, area, font, oneShare);
+    }
 }
 
 } // namespace

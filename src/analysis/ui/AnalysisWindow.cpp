@@ -77,6 +77,11 @@ AnalysisWindow::AnalysisWindow(Session& session, UiServices& ui, QWidget* parent
     table_->setAlternatingRowColors(true);
     nameByCaption(table_, QStringLiteral("分析表"));
 
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("Label_Problem"));
+    problem_->setWordWrap(true);
+    problem_->setStyleSheet(QStringLiteral("color: #C00000;"));
+    problem_->hide();
     formula_ = new QLabel(this);
     formula_->setObjectName(QStringLiteral("Label_Formula"));
     formula_->setWordWrap(true);
@@ -101,6 +106,7 @@ AnalysisWindow::AnalysisWindow(Session& session, UiServices& ui, QWidget* parent
     auto* tableSide = new QWidget(this);
     auto* tableLayout = new QVBoxLayout(tableSide);
     tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addWidget(problem_);
     tableLayout->addWidget(table_, 1);
     tableLayout->addWidget(formula_);
     auto* flagsRow = new QHBoxLayout;
@@ -216,8 +222,13 @@ void AnalysisWindow::recompute()
     range.from = parsePeriodText(from_->currentText());
     range.to = parsePeriodText(to_->currentText());
     analysis_ = analyzeFigures(figures_, range);
-    if (!range.from || !range.to)
+    if (!range.from || !range.to) {
         analysis_.table = AnalysisTable{};
+        analysis_.keyProblems.clear();
+    }
+    problem_->setText(analysis_.keyProblems.join(QStringLiteral("\n"))
+                      + QStringLiteral("\n这些期的金额和指标无法读取，请检查程序的安装。"));
+    problem_->setVisible(!analysis_.keyProblems.isEmpty());
     fillTable();
     fillCharts();
 }
@@ -273,7 +284,14 @@ void AnalysisWindow::fillTable()
 
 void AnalysisWindow::fillCharts()
 {
-    const QStringList chosen = trendRows().isEmpty() && trendList_->count() == 0 ? kDefaultTrend : trendRows();
+    QStringList chosen = trendRows();
+    if (chosen.isEmpty() && trendList_->count() == 0) {
+        // The default rows by their key, shown as the form of the table prints them.
+        for (const QString& key : kDefaultTrend) {
+            const AnalysisRow* r = analysis_.table.row(key);
+            chosen << (r ? r->name : key);
+        }
+    }
     updating_ = true;
     trendList_->clear();
     for (const QString& name : trendCandidates(analysis_.table)) {

@@ -57,6 +57,7 @@ private:
     QComboBox* from_;
     QComboBox* to_;
     QTableWidget* table_;
+    QLabel* problem_; // why figures cannot be read (a key-figure file missing); hidden when none
     QLabel* formula_;
     QListWidget* flags_;
     QListWidget* trendList_;

@@ -4,6 +4,7 @@
 
 #include "LoginWindow.h"
 #include "RecoveryKeyWindow.h"
+#include "app/AccountFlows.h"
 #include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
@@ -73,6 +74,8 @@ void AppController::showRecoveryKey(const QString& recoveryText)
 
 void AppController::loginAccepted(bool needsTaxpayer)
 {
+    if (const std::optional<QString> other = inUse_.claim(session_.connection().path()))
+        ui_.message(AccountTexts::dataFileInUse(*other), UiTexts::programTitle(), UiServices::Icon::Information);
     if (needsTaxpayer)
         openTaxpayerEntry();
     else

@@ -2,6 +2,7 @@
 // Which top-level window shows when: login, registration, the taxpayer entry window
 // and the main window, and the moves between them. Holds the hooks through which the
 // windows of other folders plug into the main window and into the report entry window.
+#include "app/DataFileInUse.h"
 #include "MainForm.h"
 #include "entry/ui/ReportEntryOpeners.h"
 
@@ -69,6 +70,7 @@ private:
     QPointer<MainForm> main_;
     QPointer<TaxpayerEntryWindow> taxpayer_;
     QPointer<QWidget> recovery_;
+    DataFileInUse inUse_;
 };
 
 // Plugs the windows of the other folders into the controller's hooks; the single
