@@ -8,7 +8,7 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config mold
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n fonts-wqy-microhei
   libsqlcipher-dev libsodium-dev libzip-dev libpugixml-dev libgsf-1-dev libxlsxwriter-dev libfreexl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev qtkeychain-qt6-dev
   python3-xlrd python3-openpyxl xvfb xauth poppler-utils
   fp-utils
   dpkg-dev file lintian desktop-file-utils appstream x11-utils

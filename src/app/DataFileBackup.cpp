@@ -2,8 +2,12 @@
 
 #include "common/UiServices.h"
 #include "common/WholeFile.h"
+#include "DataFileKeying.h"
 #include "data/DataFileCheck.h"
+#include "data/DataFileKey.h"
+#include "data/Database.h"
 #include "data/Session.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +54,7 @@ QString DataFileBackup::safetyCopyFile(const QDateTime& moment) const
 
 bool DataFileBackup::makeBackupFolder(QString* error)
 {
-    if (QDir().mkpath(backupFolder()))
+    if (platform::makeOwnerOnlyFolder(backupFolder()) && platform::makeOwnerOnly(backupFolder()))
         return true;
     *error = QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(backupFolder()));
     return false;
@@ -99,7 +103,7 @@ bool DataFileBackup::keepSafetyCopy(QString* error)
         done = connection.backupTo(part, error);
     } else if (QFileInfo::exists(liveFile())) {
         // A live file the engine cannot open is still the user's: keep its bytes.
-        done = copyFileFresh(liveFile(), part, error);
+        done = copyFileFresh(liveFile(), part, error) && platform::makeOwnerOnly(part, error);
     } else {
         path.clear(); // nothing to keep
     }
@@ -111,6 +115,54 @@ bool DataFileBackup::keepSafetyCopy(QString* error)
     }
     lastSafetyCopy_ = path;
     return true;
+}
+
+std::optional<QString> DataFileBackup::keyOfChosenFile(const QString& copy, QString* problem)
+{
+    DataConnection& connection = session_.connection();
+    *problem = dataFileProblem(copy, connection.key());
+    if (problem->isEmpty())
+        return connection.key();
+    if (session_.keyedBySettings() || !Database::isWrongKeyError(*problem))
+        return std::nullopt;
+    const QString publicKey = Settings::defaultDatabasePassword();
+    const QString publicProblem = dataFileProblem(copy, publicKey);
+    if (publicProblem.isEmpty())
+        return publicKey;
+    if (!Database::isWrongKeyError(publicProblem)) {
+        *problem = publicProblem; // it opens, but is no data file
+        return std::nullopt;
+    }
+    QString lastProblem = *problem;
+    const std::optional<QByteArray> key = askRecoveryKey(ui_, lastChosen_, [&](const QString& engineKey) {
+        lastProblem = dataFileProblem(copy, engineKey);
+        return lastProblem.isEmpty();
+    });
+    if (!key)
+        return std::nullopt;
+    problem->clear();
+    return DataFileKey::engineText(*key);
+}
+
+bool DataFileBackup::takeLiveKey(const QString& copy, const QString& copyKey, QString* error)
+{
+    DataConnection& connection = session_.connection();
+    // The live file's own key (or the settings' password) stays the key of this place. A
+    // live file still on the public password takes over the copy's own key instead.
+    if (copyKey == connection.key())
+        return true;
+    if (session_.onPublicPassword() || connection.key() == Settings::defaultDatabasePassword()) {
+        if (copyKey == Settings::defaultDatabasePassword())
+            return true;
+        const std::optional<QByteArray> raw = DataFileKey::fromHex(copyKey.mid(2, DataFileKey::kBytes * 2).toLatin1());
+        if (!raw || !session_.keyStore().store(connection.path(), *raw, error))
+            return false;
+        connection.setKey(copyKey);
+        connection.setFallbackKey(Settings::defaultDatabasePassword());
+        return true;
+    }
+    Database db;
+    return db.open(copy, copyKey, error) && db.rekey(connection.key(), error);
 }
 
 bool DataFileBackup::restore(const QString& chosenPath)
@@ -135,6 +187,7 @@ bool DataFileBackup::restore(const QString& chosenPath)
         ui_.message(BackupTexts::notADataFile() + QLatin1Char('\n') + QStringLiteral("所选的不是普通文件"));
         return false;
     }
+    lastChosen_ = chosen.absoluteFilePath();
     const QString live = liveFile();
     const QString incoming = live + QStringLiteral(".restoring");
     QString error;
@@ -143,8 +196,11 @@ bool DataFileBackup::restore(const QString& chosenPath)
         ui_.message(BackupTexts::restoreFailed() + QLatin1Char('\n') + error);
         return false;
     }
-    const QString problem = session_.connection().problemOf(incoming);
-    if (!problem.isEmpty()) {
+    // The chosen file opens with this installation's key, the public password of older
+    // files, or the recovery key its owner typed; it is then re-keyed to the live file's key.
+    QString problem;
+    const std::optional<QString> incomingKey = keyOfChosenFile(incoming, &problem);
+    if (!incomingKey) {
         removeIfPresent(incoming);
         ui_.message(BackupTexts::notADataFile() + QLatin1Char('\n') + problem);
         return false;
@@ -156,6 +212,12 @@ bool DataFileBackup::restore(const QString& chosenPath)
     }
 
     DataConnection& connection = session_.connection();
+    if (!takeLiveKey(incoming, *incomingKey, &error)) {
+        removeIfPresent(incoming);
+        ui_.message(BackupTexts::restoreFailed() + QLatin1Char('\n') + error);
+        return false;
+    }
+    platform::makeOwnerOnly(incoming);
     connection.close();
     if (!renameReplacing(incoming, live, &error)) {
         removeIfPresent(incoming);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orlimet {
 
@@ -53,12 +54,18 @@ public:
     QString lastSafetyCopy() const { return lastSafetyCopy_; }
 
 private:
+    // The key (the engine's form) that opens the copy of the chosen file as a data file;
+    // nothing with *problem when none does.
+    std::optional<QString> keyOfChosenFile(const QString& copy, QString* problem);
+    // Re-keys the copy (opened with copyKey) to the live file's key.
+    bool takeLiveKey(const QString& copy, const QString& copyKey, QString* error);
     bool makeBackupFolder(QString* error);
     bool keepSafetyCopy(QString* error);
 
     Session& session_;
     UiServices& ui_;
     QString lastSafetyCopy_;
+    QString lastChosen_;
 };
 
 } // namespace orlimet

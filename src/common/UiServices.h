@@ -54,6 +54,9 @@ public:
     virtual QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) = 0;
     // One of items, by position; -1 when the user cancels.
     virtual int chooseItem(const QString& caption, const QString& label, const QStringList& items) = 0;
+    // One line of text typed by the user (a recovery key, a password when hidden); a null
+    // QString when the user cancels.
+    virtual QString askText(const QString& caption, const QString& label, bool hidden = false) = 0;
     // The print dialog over printer; false when the user cancels.
     virtual bool setUpPrinter(QPrinter& printer, const QString& caption) = 0;
 

@@ -1,5 +1,7 @@
 #include "WholeFile.h"
 
+#include "platform/FileSystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,16 +29,16 @@ void syncFolderOf(const QString& path)
     }
 }
 
-// The file the rename must replace: a link is followed to its target; only a regular
-// file or a new name may be written, never a device, pipe or folder.
-bool resolveTarget(const QString& requested, QString* target, QString* error)
+// The name the rename will replace. A symbolic link under the name is refused: in a
+// shared folder another user could point it at any file of ours. Only a regular file or
+// a new name may be written, never a device, pipe or folder.
+bool checkTarget(const QString& target, QString* error)
 {
-    QFileInfo info(requested);
-    *target = requested;
-    if (info.isSymLink()) {
-        *target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-        info = QFileInfo(*target);
+    if (platform::isSymbolicLink(target)) {
+        *error = QStringLiteral("同名的对象是符号链接，不能写入");
+        return false;
     }
+    const QFileInfo info(target);
     if (info.exists() && !info.isFile()) {
         *error = QStringLiteral("同名的对象不是普通文件，不能替换它");
         return false;
@@ -47,7 +49,7 @@ bool resolveTarget(const QString& requested, QString* target, QString* error)
 mode_t modeFor(const QString& target)
 {
     struct stat st;
-    if (::stat(local(target).constData(), &st) == 0)
+    if (::lstat(local(target).constData(), &st) == 0)
         return st.st_mode & 07777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -107,11 +109,13 @@ QString temporaryNameBeside(const QString& path)
     return info.absoluteDir().filePath(QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(::getpid()));
 }
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+bool writeWith(const QString& path, const QByteArray& bytes, bool ownerOnly, QString* error)
 {
-    QString target;
+    const QString& target = path;
     QString why;
-    if (!resolveTarget(path, &target, &why)) {
+    if (!checkTarget(target, &why)) {
         *error = why;
         return false;
     }
@@ -128,8 +132,9 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
         e = errno;
         ok = false;
     }
-    // mkstemp's file is private; the document gets the target's permissions or the usual ones.
-    ::fchmod(fd, modeFor(target));
+    // mkstemp's file is private; a document gets the target's permissions or the usual ones.
+    if (!ownerOnly)
+        ::fchmod(fd, modeFor(target));
     if (::close(fd) != 0 && ok) {
         e = errno;
         ok = false;
@@ -145,6 +150,18 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error
     }
     syncFolderOf(target);
     return true;
+}
+
+} // namespace
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeWith(path, bytes, false, error);
+}
+
+bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeWith(path, bytes, true, error);
 }
 
 bool commitFinishedFile(const QString& temporary, const QString& target, QString* error)

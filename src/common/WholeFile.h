@@ -12,6 +12,9 @@ namespace orlimet {
 // names the file in its own words).
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error);
 
+// The same for a file only its owner may read (a key file): mode 0600 from its first byte.
+bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes, QString* error);
+
 // Moves a finished file (written and closed by someone else, e.g. the database
 // engine, under a temporary name in the target's folder) into place: syncs it,
 // renames it over target and syncs the folder. The temporary file is removed on failure.

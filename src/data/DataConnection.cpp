@@ -22,13 +22,32 @@ bool DataConnection::openConnection(QString* error)
             *error = emptyPasswordText();
         return false;
     }
+    openedWithFallback_ = false;
     db_ = std::make_unique<Database>();
     db_->setUpgradeCopyFolder(QFileInfo(path_).dir().filePath(backupFolderName()));
     db_->setUpgradeAllowed(upgradeAllowed_);
-    if (!db_->open(path_, key_, error)) {
-        db_.reset();
-        return false;
+    const auto open = [this](const QString& key, QString* why) {
+        return readOnly_ ? db_->openReadOnly(path_, key, why) : db_->open(path_, key, why);
+    };
+    QString why;
+    if (open(key_, &why))
+        return true;
+    if (!fallbackKey_.isEmpty() && fallbackKey_ != key_ && Database::isWrongKeyError(why) && open(fallbackKey_, nullptr)) {
+        openedWithFallback_ = true;
+        return true;
     }
+    db_.reset();
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool DataConnection::rekey(const QString& key, QString* error)
+{
+    if (!ensureConnection(error) || !db_->rekey(key, error))
+        return false;
+    key_ = key;
+    openedWithFallback_ = false;
     return true;
 }
 
@@ -86,12 +105,16 @@ bool DataConnection::backupTo(const QString& path, QString* error)
 {
     if (!ensureConnection(error))
         return false;
-    return db_->backupTo(path, key_, error);
+    // A copy of a file still on the public password is a copy of an old file.
+    return db_->backupTo(path, openedWithFallback_ ? fallbackKey_ : key_, error);
 }
 
 QString DataConnection::problemOf(const QString& path) const
 {
-    return dataFileProblem(path, key_);
+    const QString problem = dataFileProblem(path, key_);
+    if (!problem.isEmpty() && !fallbackKey_.isEmpty() && Database::isWrongKeyError(problem))
+        return dataFileProblem(path, fallbackKey_);
+    return problem;
 }
 
 } // namespace orlimet

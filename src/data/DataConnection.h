@@ -45,14 +45,29 @@ public:
     QString problemOf(const QString& path) const;
 
     void setKey(const QString& key) { key_ = key; }
-    // False for a user of the file that only reads it (the tool's commands): a file of an
-    // older format is then read as it is, never upgraded or copied.
+    // False for a user of the file that only reads it: a file of an older format is then
+    // read as it is, never upgraded or copied.
     void setUpgradeAllowed(bool allowed) { upgradeAllowed_ = allowed; }
+    // The key the file is opened with (the engine's form); handed to the engine only.
+    const QString& key() const { return key_; }
+    // A second key tried when the first does not open the file: the public password of
+    // older files, which the program then replaces by the file's own key.
+    void setFallbackKey(const QString& key) { fallbackKey_ = key; }
+    // The open file was keyed with the fallback key.
+    bool openedWithFallbackKey() const { return isOpen() && openedWithFallback_; }
+    // Read only from the next opening on: the file is never written (a tool that only
+    // reads it), not even upgraded.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    // Re-keys the open file with key, which then is this connection's key.
+    bool rekey(const QString& key, QString* error = nullptr);
 
 private:
     bool upgradeAllowed_ = true;
     QString path_;
     QString key_;
+    QString fallbackKey_;
+    bool openedWithFallback_ = false;
+    bool readOnly_ = false;
     std::unique_ptr<Database> db_;
 };
 

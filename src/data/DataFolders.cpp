@@ -3,6 +3,7 @@
 #include "DataConnection.h"
 #include "DataFileCheck.h"
 #include "Settings.h"
+#include "platform/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,7 +91,10 @@ DataFolders resolveDataFolders(const FolderInputs& in)
 
 bool prepareDataFolder(const DataFolders& folders, QString* error)
 {
-    if (!QDir().mkpath(folders.dataDir)) {
+    // A folder made here is the owner's alone; the user's own data folder always is
+    // (a chosen folder, a shared drive say, keeps the mode it was given).
+    if (!platform::makeOwnerOnlyFolder(folders.dataDir)
+        || (folders.kind == DataFolders::Kind::UserData && !platform::makeOwnerOnly(folders.dataDir))) {
         if (error)
             *error = QStringLiteral("无法建立数据文件夹“%1”").arg(QDir::toNativeSeparators(folders.dataDir));
         return false;

@@ -6,6 +6,7 @@
 
 #include "DataFileCheck.h"
 #include "SchemaVersion.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +59,11 @@ bool Database::fail(const QString& message, QString* error)
 bool Database::open(const QString& path, const QString& key, QString* error)
 {
     return openWithFlags(path, key, SQLITE_OPEN_READWRITE, error);
+}
+
+bool Database::openReadOnly(const QString& path, const QString& key, QString* error)
+{
+    return openWithFlags(path, key, SQLITE_OPEN_READONLY, error);
 }
 
 bool Database::create(const QString& path, const QString& key, QString* error)
@@ -142,7 +148,8 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
     }
     // Only a complete data file of this program is upgraded: opening an empty or foreign
     // file (to find out what it is) must not write to it, nor may a command that only reads.
-    if (version.ok && format < kDataFileFormat && upgradeAllowed_ && holdsDataFileTables()) {
+    if ((flags & SQLITE_OPEN_READWRITE) && version.ok && format < kDataFileFormat && upgradeAllowed_
+        && holdsDataFileTables()) {
         QString why;
         if (!upgradeOnce(path, key, &why)) {
             close();
@@ -176,7 +183,7 @@ bool Database::upgradeOnce(const QString& path, const QString& key, QString* why
         QString failure;
         const QString copy = upgradeSafetyCopyPath(upgradeCopyFolder_, format, QDateTime::currentDateTime());
         const QString part = copy + QStringLiteral(".part");
-        if (!QDir().mkpath(upgradeCopyFolder_) || QFileInfo::exists(copy) || !backupTo(part, key, &failure)
+        if (!platform::makeOwnerOnlyFolder(upgradeCopyFolder_) || QFileInfo::exists(copy) || !backupTo(part, key, &failure)
             || !QFile::rename(part, copy)) {
             QFile::remove(part);
             *why = QStringLiteral("no safety copy before upgrading the data file: %1 %2")
@@ -226,6 +233,22 @@ bool Database::holdsDataFileTables()
     return r.ok && r.firstText(QStringLiteral("n")).toInt() == names.size();
 }
 
+bool Database::rekey(const QString& key, QString* error)
+{
+    if (!db_)
+        return fail(QStringLiteral("the data file is not open"), error);
+    const QByteArray k = key.toUtf8();
+    if (key.isEmpty() || sqlite3_rekey(db_, k.constData(), k.size()) != SQLITE_OK)
+        return fail(QString::fromUtf8(sqlite3_errmsg(db_)), error);
+    const DbResult probe = exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    return probe.ok || fail(probe.error, error);
+}
+
+bool Database::isWrongKeyError(const QString& error)
+{
+    return error == QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB));
+}
+
 bool Database::backupTo(const QString& path, const QString& key, QString* error)
 {
     if (!db_)
@@ -235,6 +258,8 @@ bool Database::backupTo(const QString& path, const QString& key, QString* error)
     Database target;
     if (!target.create(path, key, error))
         return false;
+    // A copy of the data file is the owner's alone, from before its first page.
+    platform::makeOwnerOnly(path);
     QString failure;
     sqlite3_backup* backup = sqlite3_backup_init(target.db_, "main", db_, "main");
     if (!backup) {

@@ -89,6 +89,9 @@ public:
     // Opens an existing file (never creates one), keys it, and proves the key by
     // reading: a wrong key fails here with "file is encrypted or is not a database".
     bool open(const QString& path, const QString& key, QString* error = nullptr);
+    // Opens for reading only: nothing is ever written to the file (no upgrade either; a
+    // file of an older format is read as it is).
+    bool openReadOnly(const QString& path, const QString& key, QString* error = nullptr);
     // Makes a new, empty, keyed file; fails when the file already exists.
     bool create(const QString& path, const QString& key, QString* error = nullptr);
     void close();
@@ -114,6 +117,12 @@ public:
     // a new file at path keyed with key, while this connection stays usable. A file
     // already there is replaced; a failed copy leaves no file behind.
     bool backupTo(const QString& path, const QString& key, QString* error = nullptr);
+    // Re-keys the open file in place (every page rewritten with the new key, in one
+    // transaction of the engine); the connection goes on with the new key.
+    bool rekey(const QString& key, QString* error = nullptr);
+    // Whether an open failed for the key (or for bytes that are no database at all: the
+    // engine cannot tell the two apart).
+    static bool isWrongKeyError(const QString& error);
 
     QString lastError() const { return lastError_; }
 

@@ -1,5 +1,7 @@
 #include "PasswordHash.h"
 
+#include <QRegularExpression>
+
 #include <sodium.h>
 
 namespace orlimet {
@@ -32,9 +34,22 @@ QString hashPassword(const QString& password)
     return QString::fromLatin1(out);
 }
 
+bool passwordHashCostAcceptable(const QString& hash)
+{
+    static const QRegularExpression form(QStringLiteral("^\\$argon2id?\\$v=19\\$m=(\\d{1,10}),t=(\\d{1,10}),p=(\\d{1,10})\\$"));
+    const QRegularExpressionMatch m = form.match(hash);
+    if (!m.hasMatch())
+        return false;
+    const qulonglong memoryKib = m.captured(1).toULongLong();
+    const qulonglong passes = m.captured(2).toULongLong();
+    const qulonglong lanes = m.captured(3).toULongLong();
+    return memoryKib <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 && passes <= crypto_pwhash_OPSLIMIT_INTERACTIVE
+        && lanes == 1;
+}
+
 bool verifyPassword(const QString& hash, const QString& password)
 {
-    if (!sodiumReady() || hash.isEmpty())
+    if (!sodiumReady() || hash.isEmpty() || !passwordHashCostAcceptable(hash))
         return false;
     const QByteArray h = hash.toLatin1();
     const QByteArray utf8 = password.toUtf8();

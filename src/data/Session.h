@@ -2,6 +2,7 @@
 // The process-wide values of a running program, handed to every window by reference.
 #include "DataConnection.h"
 #include "DataFolders.h"
+#include "KeyStore.h"
 #include "Settings.h"
 
 #include <QDate>
@@ -31,6 +32,22 @@ public:
 
     Settings& settings() { return settings_; }
     DataConnection& connection() { return connection_; }
+    // Where this installation keeps the keys of its data files.
+    KeyStore& keyStore() { return *keys_; }
+    // The data file is keyed with a password of the settings, not a key of its own.
+    bool keyedBySettings() const { return !settings_.databasePassword().isEmpty(); }
+    // Keys the connection the installation's way: the settings' password when one is set
+    // on purpose; else the stored key of the data file, with the public password of older
+    // files to fall back on; else the public password (a file not yet given its own key).
+    void chooseKey();
+    // Another key store (tests); the key is chosen again.
+    void setKeyStore(std::shared_ptr<KeyStore> keys)
+    {
+        keys_ = std::move(keys);
+        chooseKey();
+    }
+    // The open data file is keyed with the public password of older files.
+    bool onPublicPassword() const;
 
     QString currentUser;         // the name as typed at the successful login
     QString currentUserType;     // "1" ordinary taxpayer, "0" tax officer
@@ -49,6 +66,7 @@ private:
     QString programDir_;
     QString dataDir_;
     Settings settings_;
+    std::shared_ptr<KeyStore> keys_;
     DataConnection connection_;
 };
 

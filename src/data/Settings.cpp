@@ -27,8 +27,11 @@ Settings Settings::atPath(const QString& filePath)
 
 QString Settings::databasePassword() const
 {
+    if (path_.isEmpty() || !QFileInfo::exists(path_))
+        return QString();
     QSettings s(path_, QSettings::IniFormat);
-    return s.value(kPasswordKey, defaultDatabasePassword()).toString();
+    const QString password = s.value(kPasswordKey).toString();
+    return password == defaultDatabasePassword() ? QString() : password;
 }
 
 int Settings::scrambleKey() const
@@ -77,7 +80,6 @@ bool Settings::writeDefaultsIfMissing() const
     if (QFileInfo::exists(path_))
         return true;
     QSettings s(path_, QSettings::IniFormat);
-    s.setValue(kPasswordKey, defaultDatabasePassword());
     s.setValue(kScrambleKey, defaultScrambleKey());
     s.sync();
     return s.status() == QSettings::NoError;

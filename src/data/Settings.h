@@ -1,6 +1,6 @@
 #pragma once
 // The settings file orlimet.ini beside the data file. A missing file or key means the default.
-// The database password is handed to the engine only: never print, log or show it.
+// A database password is handed to the engine only: never print, log or show it.
 #include <QString>
 
 namespace orlimet {
@@ -12,10 +12,16 @@ public:
     static Settings atPath(const QString& filePath);
 
     static QString fileName() { return QStringLiteral("orlimet.ini"); }
+    // The public password every older data file was keyed with. It only opens such a
+    // file so that the program can give it a key of its own.
     static QString defaultDatabasePassword() { return QStringLiteral("qazmo"); }
     static int defaultScrambleKey() { return 0x5A; }
 
     QString filePath() const { return path_; }
+    // A password written in the settings on purpose (an office sharing one data file
+    // between machines): it keys the data file instead of a key of its own. Empty when
+    // none is set; the public default password (which older settings files hold) counts
+    // as none.
     QString databasePassword() const;
     // One byte, 0..255, used to scramble exported workbooks.
     int scrambleKey() const;

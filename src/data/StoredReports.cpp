@@ -192,24 +192,11 @@ bool StoredReports::periodStored(const QString& code, const ReportPeriod& period
                 .empty();
 }
 
-bool StoredReports::periodStoredByAnyUser(const QString& code, const ReportPeriod& period)
-{
-    return !session_.connection()
-                .run(QStringLiteral("SELECT id FROM t_baobiao_content WHERE nsrbm = ? AND date_year = ? "
-                                    "AND date_season = ? LIMIT 1"),
-                     {code, period.year, period.season})
-                .empty();
-}
-
-QStringList StoredReports::headerIdsOfPeriodByAnyUser(const QString& code, const ReportPeriod& period)
+QStringList StoredReports::headerIdsOfPeriod(const QString& code, const ReportPeriod& period)
 {
     QStringList ids;
-    for (const QVariantMap& row : session_.connection()
-                                      .run(QStringLiteral("SELECT id FROM t_baobiao_content WHERE nsrbm = ? "
-                                                          "AND date_year = ? AND date_season = ?"),
-                                           {code, period.year, period.season})
-                                      .rows)
-        ids << textOf(row, "id");
+    for (const StoredHeader& h : headersOfPeriod(code, period))
+        ids << h.id;
     return ids;
 }
 
@@ -295,6 +282,23 @@ void StoredReports::replaceCells(const QString& headerId, const std::vector<Cell
     }
 }
 
+namespace {
+
+// A template name from t_baobiao is joined to the program folder: a hostile data file
+// could name "/etc/x" or "../x" there. Only a plain name of a file in that folder is
+// taken; anything else is damage.
+QString plainTemplateName(const QString& name)
+{
+    const bool plain = name.isEmpty()
+        || (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'))
+            && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QChar(0)));
+    if (!plain)
+        throw DataError(QStringLiteral("数据文件中的模板文件名“%1”不是模板文件夹中的文件，数据文件可能已损坏").arg(name));
+    return name;
+}
+
+} // namespace
+
 std::optional<StoredTemplate> StoredReports::templateById(const QString& id)
 {
     bool ok = false;
@@ -305,23 +309,23 @@ std::optional<StoredTemplate> StoredReports::templateById(const QString& id)
         QStringLiteral("SELECT version_id, baobiao_name, baobiao_zl FROM t_baobiao WHERE id = ?"), {n});
     if (r.empty())
         return std::nullopt;
-    return StoredTemplate{r.firstText(QStringLiteral("version_id")), r.firstText(QStringLiteral("baobiao_name")),
+    return StoredTemplate{r.firstText(QStringLiteral("version_id")), plainTemplateName(r.firstText(QStringLiteral("baobiao_name"))),
                           r.firstText(QStringLiteral("baobiao_zl"))};
 }
 
 QString StoredReports::templateFileOf(const QString& versionId, const QString& category)
 {
-    return session_.connection()
-        .run(QStringLiteral("SELECT baobiao_name FROM t_baobiao WHERE version_id = ? AND baobiao_zl = ?"),
-             {versionId, category})
-        .firstText(QStringLiteral("baobiao_name"));
+    return plainTemplateName(session_.connection()
+                                 .run(QStringLiteral("SELECT baobiao_name FROM t_baobiao WHERE version_id = ? AND baobiao_zl = ?"),
+                                      {versionId, category})
+                                 .firstText(QStringLiteral("baobiao_name")));
 }
 
 QString StoredReports::templateFileOfVersion(const QString& versionId)
 {
-    return session_.connection()
-        .run(QStringLiteral("SELECT baobiao_name FROM t_baobiao WHERE version_id = ?"), {versionId})
-        .firstText(QStringLiteral("baobiao_name"));
+    return plainTemplateName(session_.connection()
+                                 .run(QStringLiteral("SELECT baobiao_name FROM t_baobiao WHERE version_id = ?"), {versionId})
+                                 .firstText(QStringLiteral("baobiao_name")));
 }
 
 } // namespace orlimet

@@ -3,10 +3,9 @@
 // (one per stored sheet and period), their cell rows, and the templates a version
 // names. Every window, service and tool reads and writes these tables here, through
 // the connection's one throwing statement helper, and only here is it decided whose
-// rows count: the session's current user's — except the two facts that look at the
-// rows of every user, named so at the call (periodStoredByAnyUser,
-// headerIdsOfPeriodByAnyUser). Every value is a bound parameter; a failing statement
-// throws DataError.
+// rows count: always the session's current user's (another user's rows are none of
+// this user's business, not even for a check). Every value is a bound parameter; a
+// failing statement throws DataError.
 #include "ReportPeriod.h"
 
 #include "workbook/CellTransfer.h"
@@ -117,10 +116,8 @@ public:
     QString headerIdOfVersion(const QString& code, const ReportPeriod& period, const QString& versionId,
                               const QString& sheetName);
     bool periodStored(const QString& code, const ReportPeriod& period);
-    // The export's "saved first" check counts a period saved by any user.
-    bool periodStoredByAnyUser(const QString& code, const ReportPeriod& period);
-    // The numeric check reads the period's headers of every user, in the order returned.
-    QStringList headerIdsOfPeriodByAnyUser(const QString& code, const ReportPeriod& period);
+    // Ids of the period's headers, in the order returned (the numeric check reads them all).
+    QStringList headerIdsOfPeriod(const QString& code, const ReportPeriod& period);
 
     // Adds a header and returns the id the engine gave it.
     QString addHeader(const QString& code, const QString& sheetName, const QString& versionId,

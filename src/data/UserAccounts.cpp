@@ -18,6 +18,14 @@ QString hashOrThrow(const QString& password)
     return hash;
 }
 
+// A stored hash asking for more work than this program ever sets is damage (or an
+// attack on the login): refused without running it.
+void checkStoredHash(const QString& name, const QString& hash)
+{
+    if (!passwordHashCostAcceptable(hash))
+        throw DataError(QStringLiteral("用户“%1”的账户记录已损坏（密码记录无效），无法登录").arg(name));
+}
+
 } // namespace
 
 QStringList namesForLogin(Session& session)
@@ -35,9 +43,12 @@ std::optional<QString> checkLogin(Session& session, const QString& name, const Q
 {
     const DbResult r = session.connection().run(QStringLiteral("SELECT password, user_type FROM t_user_info WHERE user_name = ?"),
                            {name});
-    for (const QVariantMap& row : r.rows)
-        if (verifyPassword(row.value(QStringLiteral("password")).toString(), password))
+    for (const QVariantMap& row : r.rows) {
+        const QString hash = row.value(QStringLiteral("password")).toString();
+        checkStoredHash(name, hash);
+        if (verifyPassword(hash, password))
             return row.value(QStringLiteral("user_type")).toString();
+    }
     return std::nullopt;
 }
 
@@ -65,6 +76,7 @@ PasswordCheck checkPassword(Session& session, const QString& name, const QString
         session.connection().run(QStringLiteral("SELECT password FROM t_user_info WHERE user_name = ? LIMIT 1"), {name});
     if (r.empty())
         return PasswordCheck::NoUser;
+    checkStoredHash(name, r.firstText(QStringLiteral("password")));
     return verifyPassword(r.firstText(QStringLiteral("password")), password) ? PasswordCheck::Matches
                                                                             : PasswordCheck::WrongPassword;
 }

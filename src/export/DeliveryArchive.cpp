@@ -86,7 +86,7 @@ bool zipEntries(const std::vector<ArchiveEntry>& entries, QByteArray* zip, QStri
     return true;
 }
 
-bool unzipEntries(const QByteArray& zip, std::vector<ArchiveEntry>* entries, QString* error, qint64 maxEntryBytes)
+bool unzipEntries(const QByteArray& zip, std::vector<ArchiveEntry>* entries, QString* error, const ArchiveLimits& limits)
 {
     zip_error_t ze;
     zip_error_init(&ze);
@@ -101,30 +101,53 @@ bool unzipEntries(const QByteArray& zip, std::vector<ArchiveEntry>* entries, QSt
     }
     zip_error_fini(&ze);
     std::unique_ptr<zip_t, void (*)(zip_t*)> holder(archive, zip_discard);
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
     entries->clear();
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0 || count > limits.maxEntries) {
+        *error = QStringLiteral("压缩文件中有 %1 个文件，多于允许的 %2 个").arg(count).arg(limits.maxEntries);
+        return false;
+    }
+    // Every stated size is known and within bounds before a single byte is inflated.
+    std::vector<zip_stat_t> stats(static_cast<size_t>(count));
+    qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
+        zip_stat_t& st = stats[size_t(i)];
         zip_stat_init(&st);
         if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) < 0) {
             *error = QString::fromLocal8Bit(zip_strerror(archive));
             return false;
         }
-        ArchiveEntry e;
-        e.name = QString::fromUtf8(st.name);
-        if (!(st.valid & ZIP_STAT_SIZE) || qint64(st.size) > maxEntryBytes) {
-            *error = QStringLiteral("“%1”过大").arg(e.name);
+        const QString name = QString::fromUtf8(st.name);
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > zip_uint64_t(limits.maxEntryBytes)) {
+            *error = QStringLiteral("“%1”过大").arg(name);
             return false;
         }
+        total += qint64(st.size);
+        if (total > limits.maxTotalBytes) {
+            *error = QStringLiteral("压缩文件解压后过大（超过 %1 MB）").arg(limits.maxTotalBytes / (1024 * 1024));
+            return false;
+        }
+    }
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const zip_stat_t& st = stats[size_t(i)];
+        ArchiveEntry e;
+        e.name = QString::fromUtf8(st.name);
         zip_file_t* f = zip_fopen_index(archive, zip_uint64_t(i), 0);
         if (!f) {
             *error = QStringLiteral("“%1”：%2").arg(e.name, QString::fromLocal8Bit(zip_strerror(archive)));
             return false;
         }
         e.bytes.resize(qsizetype(st.size));
-        const zip_int64_t got = zip_fread(f, e.bytes.data(), st.size);
+        zip_int64_t got = st.size > 0 ? zip_fread(f, e.bytes.data(), st.size) : 0;
+        // One byte more than stated means the entry lies about its size.
+        char extra = 0;
+        const bool longer = got == zip_int64_t(st.size) && zip_fread(f, &extra, 1) > 0;
         const QString why = QString::fromLocal8Bit(zip_file_strerror(f));
         zip_fclose(f);
+        if (longer) {
+            *error = QStringLiteral("“%1”解压后大于其注明的大小").arg(e.name);
+            return false;
+        }
         if (got != zip_int64_t(st.size)) {
             *error = QStringLiteral("“%1”：%2").arg(e.name, why);
             return false;
@@ -172,6 +195,10 @@ bool scrambledSheetCopies(const Workbook& workbook, const DeliveryNames& names, 
 DeliveryOutcome writeDeliveryArchive(const Workbook& workbook, const DeliveryNames& names, quint8 key)
 {
     DeliveryOutcome out;
+    if (!names.codeProblem.isEmpty()) {
+        out.error = QStringLiteral("无法导出：%1").arg(names.codeProblem);
+        return out;
+    }
     std::vector<QString> files = names.sheetFiles;
     files.push_back(names.archiveFile);
     for (const QString& f : files) {

@@ -24,10 +24,21 @@ struct ArchiveEntry {
 
 // A ZIP of the entries in the given order. false and *error when libzip fails.
 bool zipEntries(const std::vector<ArchiveEntry>& entries, QByteArray* zip, QString* error);
+// What an archive may hold before anything is inflated: a delivery archive holds four
+// sheet files of some ten kilobytes each, so these leave ample room and still bound
+// the memory a hostile archive (a "ZIP bomb") can claim.
+struct ArchiveLimits {
+    int maxEntries = 16;
+    qint64 maxEntryBytes = 16 * 1024 * 1024;
+    qint64 maxTotalBytes = 32 * 1024 * 1024;
+};
+
 // The entries of a ZIP in stored order; false and *error when the bytes are no ZIP or an
-// entry cannot be read. An entry larger than maxEntryBytes is refused.
+// entry cannot be read. The entry count, each entry's stated size and their total are
+// checked against the limits before any entry is inflated, and an entry that inflates
+// past its stated size is refused.
 bool unzipEntries(const QByteArray& zip, std::vector<ArchiveEntry>* entries, QString* error,
-                  qint64 maxEntryBytes = 64 * 1024 * 1024);
+                  const ArchiveLimits& limits = {});
 
 // The bytes under path, replacing an older file only once the new one is complete;
 // on failure nothing is left behind. *error names the file and the system's reason.

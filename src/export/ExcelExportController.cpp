@@ -57,7 +57,7 @@ QString ExcelExportController::doExport()
     }
     const QString versionLabel = entry_.versionLabel();
     const QString season = monthRangeToSeason(entry_.periodText());
-    if (!store.periodStoredByAnyUser(code, ReportPeriod{year, season})) {
+    if (!store.periodStored(code, ReportPeriod{year, season})) {
         ui_.message(ExportTexts::notSaved());
         return QString();
     }

@@ -1,5 +1,6 @@
 #include "ExportNames.h"
 
+#include "common/CodeFileName.h"
 #include "common/FileNameChars.h"
 
 #include <QDir>
@@ -61,6 +62,7 @@ DeliveryNames deliveryNames(const QString& folder, const QString& taxpayerCode, 
 {
     DeliveryNames n;
     n.folder = folder;
+    n.codeProblem = codeFileNameProblem(taxpayerCode);
     n.baseName = taxpayerCode + QLatin1Char('_') + year + QLatin1Char('_') + seasonCode;
     const QString v = exportVersionCode(versionLabel);
     for (const ExportSheet& s : exportSheets())

@@ -33,6 +33,7 @@ struct DeliveryNames {
     QString baseName;               // CODE_YEAR_SEASON
     std::vector<QString> sheetFiles; // bare names, in the order of exportSheets()
     QString archiveFile;             // bare name
+    QString codeProblem;             // why the taxpayer code cannot stand in a file name; empty when it can
     QString sheetPath(size_t i) const { return joinFolder(folder, sheetFiles[i]); }
     QString archivePath() const { return joinFolder(folder, archiveFile); }
 };

@@ -1,5 +1,7 @@
 #include "SaveAsController.h"
 
+#include "common/CodeFileName.h"
+
 #include "ChoiceTexts.h"
 #include "ExportNames.h"
 #include "OpenPath.h"
@@ -37,7 +39,9 @@ QString SaveAsController::save()
         ui_.message(ExportTexts::dropDownsMissing());
         return QString();
     }
-    const QString problem = fileNameProblem(name);
+    QString problem = codeFileNameProblem(entry_.taxpayerCode());
+    if (problem.isEmpty())
+        problem = fileNameProblem(name);
     if (!problem.isEmpty()) {
         ui_.critical(QStringLiteral("无法另存：%1").arg(problem));
         return QString();

@@ -18,6 +18,7 @@ const std::vector<std::pair<QString, QString>>& windowHelpPages()
         {QStringLiteral("historyBaobiao_form"), QStringLiteral("manual/history-view.html")},
         {QStringLiteral("Del_history_form"), QStringLiteral("manual/history-manage.html")},
         {QStringLiteral("impnsrxx_form"), QStringLiteral("manual/backup.html")},
+        {QStringLiteral("recovery_key_form"), QStringLiteral("manual/keys.html")},
         {QStringLiteral("Form_Import"), QStringLiteral("manual/import.html")},
         {QStringLiteral("Form_Batch"), QStringLiteral("manual/batch.html")},
         {QStringLiteral("analysis_form"), QStringLiteral("manual/analysis.html")},

@@ -300,7 +300,7 @@ QString ValidateModel::checkNumericValues(const QString& year, const QString& se
                                           const QString& taxpayerCode)
 {
     bool failed = false;
-    for (const QString& id : store_.headerIdsOfPeriodByAnyUser(taxpayerCode, ReportPeriod{year, seasonCode})) {
+    for (const QString& id : store_.headerIdsOfPeriod(taxpayerCode, ReportPeriod{year, seasonCode})) {
         for (const CellEntry& v : store_.cells(id)) {
             const QString text = v.value.isEmpty() ? QStringLiteral("0") : v.value;
             if (storedNumber(text))

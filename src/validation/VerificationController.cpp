@@ -1,5 +1,7 @@
 #include "VerificationController.h"
 
+#include "common/CodeFileName.h"
+
 #include "data/StoredReports.h"
 
 #include "common/UiServices.h"
@@ -198,6 +200,12 @@ void VerificationController::exportMessages()
     QString error;
     if (!encodeGbk(verificationReport(forcedBox_.text(), advisoryBox_.text()), &bytes, &error)) {
         ui_.message(error);
+        return;
+    }
+    // The code comes from the data file: it must not lead the file out of the folder.
+    const QString badCode = codeFileNameProblem(code_);
+    if (!badCode.isEmpty()) {
+        ui_.message(QStringLiteral("无法写入校验信息文件：%1").arg(badCode));
         return;
     }
     const QString path = messageFilePath();

@@ -105,7 +105,7 @@ QStringList damagedPeriods(const QString& dataFile, int* wholePeriods)
     QStringList out;
     Database db;
     QString error;
-    if (!db.open(dataFile, Settings::defaultDatabasePassword(), &error))
+    if (!db.open(dataFile, TestProgramFolder::dataFileKey(), &error))
         return {QStringLiteral("open: ") + error};
     const DbResult check = db.exec(QStringLiteral("PRAGMA integrity_check"));
     if (!check.ok || check.rows.size() != 1 || check.rows[0].first().toString() != QLatin1String("ok"))
@@ -201,7 +201,7 @@ TEST(KillDuringRestore, EveryFileUnderABackupsNameIsSound)
         ASSERT_TRUE(backup.backup());
         backupFolder = backup.backupFolder();
     }
-    const QString key = Settings::defaultDatabasePassword();
+    const QString key = TestProgramFolder::dataFileKey();
     QSet<QString> checked; // each copy once: opening one costs the key derivation
     for (int t = 0; t < trials; ++t) {
         const pid_t child = fork();

@@ -3,6 +3,7 @@
 #include "ExportFixture.h"
 #include "TinyDisk.h"
 
+#include "common/CodeFileName.h"
 #include "export/DeliveryArchive.h"
 #include "export/ExportNames.h"
 #include "workbook/Workbook.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,38 @@ TEST_F(DeliveryArchiveTest, AnUnwritableFolderLeavesItAsItWas)
     EXPECT_TRUE(folderState(dir.path()).names.isEmpty());
 }
 
+// Another user of a shared folder puts a link where the archive will go: the export
+// refuses, and the file the link points at keeps its bytes.
+TEST_F(DeliveryArchiveTest, ALinkUnderTheArchivesNameIsRefused)
+{
+    QTemporaryDir victimDir;
+    const QString victim = victimDir.filePath("thesis.doc");
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("years of work");
+    f.close();
+    ASSERT_TRUE(QFile::link(victim, names.archivePath()));
+    const DeliveryOutcome out = writeDeliveryArchive(wb, names, 0x5A);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.endsWith("同名的对象是符号链接，不能写入")) << out.error.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "years of work");
+    EXPECT_TRUE(QFileInfo(names.archivePath()).isSymLink());
+}
+
+// A taxpayer code from the data file that would lead out of the chosen folder.
+TEST_F(DeliveryArchiveTest, ACodeThatIsNoFileNameIsRefused)
+{
+    for (const char* code : {"../../home/x", "..", "a/b", ".hidden", "a\\b"}) {
+        const DeliveryNames bad = deliveryNames(dir.path(), code, "2009", "2", "2007年版", "1");
+        const DeliveryOutcome out = writeDeliveryArchive(wb, bad, 0x5A);
+        EXPECT_FALSE(out.ok) << code;
+        EXPECT_TRUE(out.error.startsWith("无法导出：纳税人识别号")) << out.error.toStdString();
+    }
+    EXPECT_TRUE(codeFileNameProblem("110105123456789").isEmpty());
+    EXPECT_TRUE(folderState(dir.path()).names.isEmpty());
+}
+
 TEST_F(DeliveryArchiveTest, ANearlyFullDiskIsAFailureNotADamagedArchive)
 {
     for (const int freeKb : {0, 4, 8}) {
@@ -163,7 +197,58 @@ TEST(ArchiveReading, ForeignBytesAreNoZip)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].name, "b.xls");
     EXPECT_EQ(entries[1].bytes, "22");
-    EXPECT_FALSE(unzipEntries(zip, &entries, &error, 1)); // an entry above the size limit
+    ArchiveLimits tiny;
+    tiny.maxEntryBytes = 1;
+    EXPECT_FALSE(unzipEntries(zip, &entries, &error, tiny)); // an entry above the size limit
+}
+
+// Archive bombs: a few hundred kilobytes that would inflate to hundreds of megabytes are
+// refused on their stated sizes and count, before anything is inflated.
+TEST(ArchiveReading, BombsAreRefusedBeforeInflating)
+{
+    QString error;
+    std::vector<ArchiveEntry> entries;
+    auto zipOf = [&](const std::vector<ArchiveEntry>& in) {
+        QByteArray zip;
+        EXPECT_TRUE(zipEntries(in, &zip, &error)) << error.toStdString();
+        return zip;
+    };
+    const QByteArray zeros(12 * 1024 * 1024, '\0');
+    const QByteArray bigEntries = zipOf({{"1.xls", zeros}, {"2.xls", zeros}, {"3.xls", zeros}});
+    EXPECT_LT(bigEntries.size(), 200 * 1024);
+    EXPECT_FALSE(unzipEntries(bigEntries, &entries, &error));
+    EXPECT_EQ(error, "压缩文件解压后过大（超过 32 MB）");
+    EXPECT_TRUE(entries.empty());
+
+    EXPECT_FALSE(unzipEntries(zipOf({{"1.xls", QByteArray(17 * 1024 * 1024, 'x')}}), &entries, &error));
+    EXPECT_EQ(error, "“1.xls”过大");
+
+    std::vector<ArchiveEntry> many;
+    for (int i = 0; i < 17; ++i)
+        many.push_back({QString::number(i), "x"});
+    EXPECT_FALSE(unzipEntries(zipOf(many), &entries, &error));
+    EXPECT_EQ(error, "压缩文件中有 17 个文件，多于允许的 16 个");
+}
+
+// An entry whose headers state a smaller size than it inflates to is stopped there.
+TEST(ArchiveReading, AnEntryInflatingPastItsStatedSizeIsRefused)
+{
+    QString error;
+    QByteArray zip;
+    ASSERT_TRUE(zipEntries({{"a.xls", QByteArray(100000, 'a')}}, &zip, &error));
+    // Uncompressed size: offset 22 of the local header, 24 of the central directory's.
+    auto patch = [&](const QByteArray& signature, int offset) {
+        const qsizetype at = zip.indexOf(signature);
+        ASSERT_GE(at, 0);
+        const char ten[4] = {10, 0, 0, 0};
+        zip.replace(at + offset, 4, QByteArray(ten, 4));
+    };
+    patch(QByteArray("PK\x03\x04", 4), 22);
+    patch(QByteArray("PK\x01\x02", 4), 24);
+    std::vector<ArchiveEntry> entries;
+    EXPECT_FALSE(unzipEntries(zip, &entries, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(entries.empty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "StoredPeriod.h"
 
 #include "entry/ui/ReportEntryWindow.h"
+#include "export/ExportTexts.h"
 #include "export/ui/ExcelExportWindow.h"
 #include "validation/StoredPeriodVerification.h"
 #include "workbook/grid/F1Book.h"
@@ -173,13 +174,13 @@ TEST_F(ExportWindowTest, ASuccessfulExportLeavesOnlyTheArchiveAndClosesTheWindow
     EXPECT_EQ(archiveEntries(QDir(out.path()).filePath(archive), 0x5A).size(), 4u);
 }
 
-TEST_F(ExportWindowTest, APeriodSavedOnlyByAnotherUserPassesTheSavedCheck)
+// Another user's rows are none of this user's business: they do not make the period saved.
+TEST_F(ExportWindowTest, APeriodSavedOnlyByAnotherUserIsNotSaved)
 {
     storeSheet(session, {"bob", "110105123456789", "2007", "2009", "3"}, "资产负债表");
     choosePeriod("2009", "1-9");
-    EXPECT_EQ(exportTo(out.path()),
-              QStringList{"导出成功！\n" + QDir::toNativeSeparators(QDir(out.path()).filePath("110105123456789_2009_3_01_new_1.zip"))});
-    EXPECT_EQ(folderState(out.path()).names, QStringList{"110105123456789_2009_3_01_new_1.zip"});
+    EXPECT_EQ(exportTo(out.path()), QStringList{ExportTexts::notSaved()});
+    EXPECT_TRUE(folderState(out.path()).names.isEmpty());
 }
 
 TEST_F(ExportWindowTest, AnUnwritableTargetIsToldAndTheWindowStays)

@@ -138,6 +138,28 @@ TEST_F(AccountsTest, Login)
     EXPECT_EQ(submitLogin(session, ui, "Alice", "Secret'1"), LoginResult::ToMainWindow);
 }
 
+// The cost of a hash is read from the hash itself: a hostile data file asking for more
+// than the program's own cost is a damaged account, refused without running the hash.
+TEST_F(AccountsTest, AStoredHashCostingMoreThanOursIsADamagedAccount)
+{
+    const QString made = hashPassword("pw"); // the tests' minimal cost
+    EXPECT_TRUE(passwordHashCostAcceptable(made));
+    EXPECT_TRUE(passwordHashCostAcceptable("$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaA"));
+    for (const char* hostile : {"$argon2id$v=19$m=4194304,t=2,p=1$c2FsdA$aGFzaA", "$argon2id$v=19$m=65536,t=99,p=1$c2FsdA$aGFzaA",
+                                "$argon2id$v=19$m=65536,t=2,p=8$c2FsdA$aGFzaA", "$argon2id$v=19$m=99999999999,t=2,p=1$c2FsdA$aGFzaA",
+                                "pw", ""})
+        EXPECT_FALSE(passwordHashCostAcceptable(hostile)) << hostile;
+
+    ASSERT_TRUE(session.connection()
+                    .exec("INSERT INTO t_user_info (user_name, password, user_type) VALUES "
+                          "('mallory', '$argon2id$v=19$m=4194304,t=4000,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaA', '1')")
+                    .ok);
+    EXPECT_EQ(submitLogin(session, ui, "mallory", "pw"), LoginResult::Failed);
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.texts()[0].contains("用户“mallory”的账户记录已损坏")) << ui.texts()[0].toStdString();
+    EXPECT_TRUE(session.currentUser.isEmpty());
+}
+
 TEST_F(AccountsTest, LoginReadsTheStoredUserType)
 {
     UserAccounts::add(session, "officer", "pw", "0");

@@ -466,7 +466,6 @@ TEST(StartUpDataFile, ProblemsAreExplainedBeforeTheEnginesText)
     };
     const Case cases[] = {
         {"wrong password", setPassword("not-the-key"), "无法打开数据文件", "file is encrypted or is not a database"},
-        {"empty password", setPassword(""), "orlimet.ini（", ""},
         {"no data file of ours",
          [](TestProgramFolder& f) {
              QFile::remove(f.dataFilePath());
@@ -480,7 +479,7 @@ TEST(StartUpDataFile, ProblemsAreExplainedBeforeTheEnginesText)
         {"a newer program's file",
          [](TestProgramFolder& f) {
              Database db;
-             ASSERT_TRUE(db.open(f.dataFilePath(), Settings::defaultDatabasePassword()));
+             ASSERT_TRUE(db.open(f.dataFilePath(), TestProgramFolder::dataFileKey()));
              ASSERT_TRUE(db.exec("PRAGMA user_version = 99").ok);
          },
          "由较新版本的 Orlimet 建立", "(file 99, program 2)"},

@@ -117,7 +117,7 @@ TEST(DataFile, OpeningAnEmptyOrForeignFileWritesNothing)
 TEST(DataFile, ViewsInPlaceOfTablesAndTriggersAreNoDataFile)
 {
     TestProgramFolder folder;
-    const QString key = Settings::defaultDatabasePassword();
+    const QString key = TestProgramFolder::dataFileKey();
     ASSERT_EQ(dataFileProblem(folder.dataFilePath(), key), QString());
     {
         Database db;
@@ -138,7 +138,7 @@ TEST(DataFile, ReferenceTablesAreDelivered)
 {
     TestProgramFolder folder;
     Database db;
-    ASSERT_TRUE(db.open(folder.dataFilePath(), Settings::defaultDatabasePassword()));
+    ASSERT_TRUE(db.open(folder.dataFilePath(), TestProgramFolder::dataFileKey()));
 
     EXPECT_EQ(column(db, "SELECT year || '=' || version_id AS v FROM t_year_dm", "v"),
               QStringList({"2007年版=2007", "2005年版=2005", "2019年版=2019", "小企业会计准则=2013"}));
@@ -309,7 +309,8 @@ TEST(DataFileTool, WritesOnceAndKeepsExistingFiles)
     ASSERT_TRUE(QFileInfo::exists(dir.filePath(Settings::fileName())));
     {
         Session session(dir.path());
-        EXPECT_EQ(session.settings().databasePassword(), "qazmo");
+        // The delivered settings hold no password: the file gets a key of its own.
+        EXPECT_EQ(session.settings().databasePassword(), "");
         UserAccounts::add(session, "kept", "pw", "1");
         QSettings ini(dir.filePath(Settings::fileName()), QSettings::IniFormat);
         ini.setValue("export/scrambleKey", 7);

@@ -95,6 +95,21 @@ TEST_F(LookupsTest, ReferenceLookups)
     EXPECT_EQ(StoredReports(session).templateFileOfVersion("1999"), "");
 }
 
+// A template name read from the data file is joined to the program folder: only a plain
+// name of a file there is taken, anything else is damage.
+TEST_F(LookupsTest, TemplateNamesThatAreNoPlainFileNamesAreDamage)
+{
+    StoredReports reports(session);
+    for (const char* name : {"/etc/passwd", "../../secret.xlsx", "sub/report.xlsx", "..\\x.xlsx", "C:x.xlsx", ".."}) {
+        exec("UPDATE t_baobiao SET baobiao_name = ? WHERE id = 4", {QString::fromUtf8(name)});
+        EXPECT_THROW(reports.templateFileOfVersion("2005"), DataError) << name;
+        EXPECT_THROW(reports.templateFileOf("2005", "1"), DataError) << name;
+        EXPECT_THROW(reports.templateById("4"), DataError) << name;
+    }
+    exec("UPDATE t_baobiao SET baobiao_name = 'report2005_1.xlsx' WHERE id = 4");
+    EXPECT_EQ(reports.templateById("4")->fileName, "report2005_1.xlsx");
+}
+
 TEST_F(LookupsTest, PerUserLookupsSeeOnlyTheCurrentUsersRows)
 {
     const QString code = QStringLiteral("110101199001011234");
@@ -150,9 +165,9 @@ TEST_F(LookupsTest, StoredCellsComeBackAsStoredAndLandInTheirSheet)
     EXPECT_EQ(wb.sheet(1).cell(7, 3), nullptr);
 }
 
-// Whose rows the repository reads: the current user's, in every fact but the two that
-// count every user's by name. Bob's rows are decoys everywhere.
-TEST_F(LookupsTest, TheRepositoryReadsOnlyTheCurrentUsersRowsButTheTwoAnyUserFacts)
+// Whose rows the repository reads: the current user's, in every fact. Bob's rows are
+// decoys everywhere.
+TEST_F(LookupsTest, TheRepositoryReadsOnlyTheCurrentUsersRows)
 {
     const QString code = QStringLiteral("A12345678901");
     exec("INSERT INTO t_user_info (user_name) VALUES ('alice'), ('bob')");
@@ -175,9 +190,8 @@ TEST_F(LookupsTest, TheRepositoryReadsOnlyTheCurrentUsersRowsButTheTwoAnyUserFac
     EXPECT_FALSE(reports.periodStored(code, bobsPeriod));
     EXPECT_TRUE(reports.periodCellsOf(code, {{"资产负债表", {{5, 3}}}}).empty());
     EXPECT_EQ(reports.deletePeriod({code, "2011", "3"}), 0);
-    // The two facts that count every user's rows.
-    EXPECT_TRUE(reports.periodStoredByAnyUser(code, bobsPeriod));
-    EXPECT_EQ(reports.headerIdsOfPeriodByAnyUser(code, bobsPeriod), QStringList{QString::number(bobs)});
+    // Not even the numeric check and the export's saved test see bob's rows.
+    EXPECT_TRUE(reports.headerIdsOfPeriod(code, bobsPeriod).isEmpty());
     // Nothing of bob's to load, however it is asked for.
     Workbook wb;
     try {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,12 +47,32 @@ TEST(WholeFile, ReplacesTheFileInOneStepKeepingItsPermissions)
     EXPECT_EQ(bytesOf(path), QByteArray(100'000, 'b'));
     EXPECT_EQ(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(entries(dir.path()), QStringList({"out.bin"}));
+}
 
-    // Through a link the linked file is written and the link stays.
-    ASSERT_TRUE(QFile::link(path, dir.filePath("link.bin")));
-    ASSERT_TRUE(writeWholeFile(dir.filePath("link.bin"), "via link", &error)) << error.toStdString();
-    EXPECT_EQ(bytesOf(path), "via link");
-    EXPECT_TRUE(QFileInfo(dir.filePath("link.bin")).isSymLink());
+// In a shared folder another user could put a link under the name of an export and
+// have it land on any file of ours: a link (to a file, dangling, to a folder) is
+// refused, and neither it nor its target changes.
+TEST(WholeFile, ALinkUnderTheNameIsRefusedAndItsTargetUntouched)
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("victim.txt");
+    QString error;
+    ASSERT_TRUE(writeWholeFile(victim, "mine", &error));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {{"to-file.zip", victim}, {"dangling.zip", dir.filePath("nowhere.txt")}, {"to-folder.zip", dir.filePath("sub")}};
+    for (const auto& l : links) {
+        const QString link = dir.filePath(l.name);
+        ASSERT_TRUE(QFile::link(l.target, link));
+        EXPECT_FALSE(writeWholeFile(link, "evil", &error)) << l.name;
+        EXPECT_EQ(error, "同名的对象是符号链接，不能写入") << l.name;
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << l.name;
+    }
+    EXPECT_EQ(bytesOf(victim), "mine");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nowhere.txt")));
+    EXPECT_EQ(entries(dir.path()), QStringList({"dangling.zip", "sub", "to-file.zip", "to-folder.zip", "victim.txt"}));
 }
 
 TEST(WholeFile, FailuresSayWhyAndLeaveTheFolderAsItWas)

@@ -7,6 +7,7 @@
 #include "app/DataFileBackup.h"
 #include "common/ui/RegularFilesOnly.h"
 #include "data/DataFileCheck.h"
+#include "data/DataFileKey.h"
 #include "data/Database.h"
 #include "data/DataFileBuilder.h"
 #include "data/Session.h"
@@ -75,7 +76,11 @@ protected:
         const QByteArray before = bytesOf(folder.dataFilePath());
         ui.clearCalls();
         ui.answer(Answer::Ok);
+        // A file that does not open with a known key may be asked for its recovery key:
+        // the person does not know one.
+        ui.typedTexts.assign(1, QString());
         EXPECT_FALSE(backup.restore(chosen));
+        ui.typedTexts.clear();
         ASSERT_EQ(ui.texts().size(), 2);
         EXPECT_TRUE(ui.texts().at(1).startsWith(why)) << ui.texts().at(1).toStdString();
         EXPECT_EQ(bytesOf(folder.dataFilePath()), before);
@@ -103,7 +108,7 @@ TEST_F(BackupRestoreTest, BackupMakesTheFolderAndAKeyedCopyThenReplacesIt)
     // The copy opens with the database password only, and holds the data of that moment.
     Database copy;
     QString error;
-    ASSERT_TRUE(copy.open(backup.backupFile(), Settings::defaultDatabasePassword(), &error)) << error.toStdString();
+    ASSERT_TRUE(copy.open(backup.backupFile(), TestProgramFolder::dataFileKey(), &error)) << error.toStdString();
     EXPECT_EQ(copy.exec("SELECT nsrmc FROM t_nsrxx").firstText("nsrmc"), "北方钢铁");
     copy.close();
     EXPECT_FALSE(Database().open(backup.backupFile(), "another", &error));
@@ -112,7 +117,7 @@ TEST_F(BackupRestoreTest, BackupMakesTheFolderAndAKeyedCopyThenReplacesIt)
     // The next query works on the live connection; a second backup replaces the first.
     addTaxpayer("110105000000002", "南城商店");
     ASSERT_TRUE(backup.backup());
-    ASSERT_TRUE(copy.open(backup.backupFile(), Settings::defaultDatabasePassword(), &error));
+    ASSERT_TRUE(copy.open(backup.backupFile(), TestProgramFolder::dataFileKey(), &error));
     EXPECT_EQ(copy.exec("SELECT count(*) AS n FROM t_nsrxx").firstText("n"), "2");
     EXPECT_EQ(QDir(backup.backupFolder()).entryList(QDir::Files), QStringList({"financialForm.mdb"}));
 }
@@ -156,7 +161,7 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackThatMomentAndKeepsTheReplac
     EXPECT_EQ(backup.lastSafetyCopy(), kept);
     Database old;
     QString error;
-    ASSERT_TRUE(old.open(kept, Settings::defaultDatabasePassword(), &error)) << error.toStdString();
+    ASSERT_TRUE(old.open(kept, TestProgramFolder::dataFileKey(), &error)) << error.toStdString();
     EXPECT_EQ(old.exec("SELECT nsrmc FROM t_nsrxx").firstText("nsrmc"), "南城商店");
     old.close();
     EXPECT_FALSE(QFileInfo::exists(folder.dataFilePath() + ".restoring"));
@@ -166,6 +171,67 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackThatMomentAndKeepsTheReplac
     ASSERT_TRUE(backup.restore(kept));
     EXPECT_EQ(taxpayers(), QStringList({"南城商店"}));
     EXPECT_EQ(QDir(backup.backupFolder()).entryList({"恢复前备份_*"}).size(), 2);
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+// A data file from another installation (its own key) is restored with its recovery
+// key and re-keyed to this installation's key; without the key nothing changes. The
+// live file, its backups and safety copies are the owner's alone afterwards, and an
+// older file on the public password is taken too.
+TEST_F(BackupRestoreTest, AForeignFileNeedsItsRecoveryKeyAndEverythingStaysPrivate)
+{
+    const QString foreign = QDir(folder.path()).filePath("from_another_pc.mdb");
+    const QByteArray foreignKey = DataFileKey::generate();
+    QString error;
+    ASSERT_TRUE(createDataFile(foreign, DataFileKey::engineText(foreignKey), TestProgramFolder::dataFileScripts(), &error));
+    {
+        Database db;
+        ASSERT_TRUE(db.open(foreign, DataFileKey::engineText(foreignKey)));
+        ASSERT_TRUE(db.exec("INSERT INTO t_nsrxx (nsrbm, nsrmc, username, zchy) VALUES ('9', '远方公司', 'alice', '1')").ok);
+    }
+    ::umask(022);
+
+    // Without its recovery key: refused, the live file as it was.
+    const QByteArray before = bytesOf(folder.dataFilePath());
+    ui.clearCalls();
+    ui.answer(Answer::Ok);
+    ui.textToType(QString());
+    EXPECT_FALSE(backup.restore(foreign));
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_TRUE(ui.texts().at(1).startsWith(BackupTexts::notADataFile()));
+    EXPECT_EQ(ui.calls.at(1).kind, "askText");
+    EXPECT_EQ(bytesOf(folder.dataFilePath()), before);
+
+    // With it: restored, and the live file keeps this installation's key.
+    ui.clearCalls();
+    ui.answer(Answer::Ok);
+    ui.textToType(DataFileKey::recoveryText(foreignKey));
+    ASSERT_TRUE(backup.restore(foreign));
+    EXPECT_EQ(ui.texts().back(), BackupTexts::restored());
+    EXPECT_EQ(taxpayers(), QStringList({"远方公司"}));
+    EXPECT_TRUE(Database().open(folder.dataFilePath(), TestProgramFolder::dataFileKey()));
+    EXPECT_FALSE(Database().open(folder.dataFilePath(), DataFileKey::engineText(foreignKey)));
+
+    ASSERT_TRUE(backup.backup());
+    EXPECT_EQ(modeOf(folder.dataFilePath()), 0600);
+    EXPECT_EQ(modeOf(backup.backupFolder()), 0700);
+    EXPECT_EQ(modeOf(backup.backupFile()), 0600);
+    EXPECT_EQ(modeOf(backup.lastSafetyCopy()), 0600);
+
+    // An older file on the public password needs no key and is re-keyed alike.
+    const QString old = QDir(folder.path()).filePath("old.mdb");
+    ASSERT_TRUE(createDataFile(old, Settings::defaultDatabasePassword(), TestProgramFolder::dataFileScripts(), &error));
+    ui.clearCalls();
+    ui.answer(Answer::Ok);
+    ASSERT_TRUE(backup.restore(old));
+    EXPECT_TRUE(taxpayers().isEmpty());
+    EXPECT_FALSE(Database().open(folder.dataFilePath(), Settings::defaultDatabasePassword()));
+    EXPECT_EQ(modeOf(folder.dataFilePath()), 0600);
 }
 
 TEST_F(BackupRestoreTest, RestoreWithoutAFileOrCancelledChangesNothing)

@@ -43,8 +43,10 @@ TEST(About, NamesTheVersionAndTheFoldersInUse)
     QAction* about = main->menuItem("关于 Orlimet");
     ASSERT_NE(about, nullptr);
     ui.calls.clear();
+    ui.answer(UiServices::Answer::No); // not now the recovery key it offers
     about->trigger();
     ASSERT_EQ(ui.calls.size(), 1u);
+    EXPECT_EQ(ui.calls[0].kind, "question");
     const QString text = ui.calls[0].text;
     EXPECT_TRUE(text.contains(QStringLiteral("版本 " ORLIMET_VERSION))) << text.toStdString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(data.path()))) << text.toStdString();

@@ -107,4 +107,13 @@ data="$home/.local/share/Orlimet/financialForm.mdb"
 [ -f "$data" ] || fail "no data file in the user's data folder"
 [ -e "$root/usr/bin/financialForm.mdb" ] && fail "data file beside the program"
 [ "$(sha256sum <"$root/usr/share/orlimet/financialForm.mdb")" = "$delivered_sum" ] || fail "delivered data file changed"
+# The first start gave the user's copy a key of its own; with no keyring in this session it
+# is in an owner-only key file outside the data folder. Everything of the user's is private.
+[ "$(stat -c %a "$data")" = 600 ] || fail "the data file is not the owner's alone"
+[ "$(stat -c %a "$(dirname "$data")")" = 700 ] || fail "the data folder is not the owner's alone"
+keyfile=$(ls "$home"/.config/Orlimet/keys/*.key 2>/dev/null | head -n 1)
+[ -n "$keyfile" ] || fail "no key file after the first start"
+[ "$(stat -c %a "$keyfile")" = 600 ] || fail "the key file is not the owner's alone"
+grep -qE '^[0-9a-f]{64}$' "$keyfile" || fail "the key file does not hold 64 hex digits"
+ls "$(dirname "$data")" | grep -q '\.key$' && fail "a key beside the data file"
 echo "package ok: $(basename "$deb")"

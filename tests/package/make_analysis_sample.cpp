@@ -7,6 +7,7 @@
 #include "analysis/KeyFigureMap.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "data/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,6 +62,10 @@ int main(int argc, char** argv)
                                .ok)
                     return 1;
             }
+            // The packaged tool runs with a home of its own, which holds no key of the
+            // tests: the sample is an older file on the public password, read as it is.
+            if (!session.connection().rekey(Settings::defaultDatabasePassword()))
+                return 1;
             session.connection().close();
         }
         QDir().mkpath(dir);

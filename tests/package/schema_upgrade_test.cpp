@@ -17,7 +17,7 @@ using namespace orlimet;
 
 namespace {
 
-const QString kKey = Settings::defaultDatabasePassword();
+const QString kKey = TestProgramFolder::dataFileKey();
 
 QByteArray fileDigest(const QString& path)
 {

@@ -78,6 +78,19 @@ int ScriptedUiServices::chooseItem(const QString& caption, const QString& label,
     return i;
 }
 
+QString ScriptedUiServices::askText(const QString& caption, const QString& label, bool)
+{
+    calls.push_back({QStringLiteral("askText"), label, caption});
+    if (typedTexts.empty()) {
+        if (!unattended)
+            ADD_FAILURE() << "unexpected text request: " << label.toStdString();
+        return QString();
+    }
+    const QString t = typedTexts.front();
+    typedTexts.pop_front();
+    return t;
+}
+
 bool ScriptedUiServices::setUpPrinter(QPrinter& printer, const QString& caption)
 {
     calls.push_back({QStringLiteral("setUpPrinter"), QString(), caption});

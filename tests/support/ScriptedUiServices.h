@@ -13,7 +13,7 @@
 namespace orlimet {
 
 struct UiCall {
-    // "message", "question", "openFile", "pickFolder", "saveFile", "chooseItem", "setUpPrinter",
+    // "message", "question", "openFile", "pickFolder", "saveFile", "chooseItem", "askText", "setUpPrinter",
     // "clipboardText", "setClipboardText", "showHelp"
     QString kind;
     QString text;
@@ -30,6 +30,7 @@ public:
     QString pickFolder(const QString& caption, const QString& folder) override;
     QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
     int chooseItem(const QString& caption, const QString& label, const QStringList& items) override;
+    QString askText(const QString& caption, const QString& label, bool hidden = false) override;
     bool setUpPrinter(QPrinter& printer, const QString& caption) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
@@ -41,6 +42,8 @@ public:
     void folderToPick(const QString& path) { folders.push_back(path); }
     void fileToSave(const QString& path) { saveFiles.push_back(path); }
     void itemToChoose(int position) { items.push_back(position); }
+    // A null QString answers as Cancel.
+    void textToType(const QString& text) { typedTexts.push_back(text); }
     // true: the print dialog is accepted as it stands (tests set the printer up beforehand
     // through printerSetUp, e.g. to print into a PDF file).
     void printDialogAnswer(bool accept) { printAnswers.push_back(accept); }
@@ -65,6 +68,7 @@ public:
     std::deque<QString> folders;
     std::deque<QString> saveFiles;
     std::deque<int> items;
+    std::deque<QString> typedTexts;
     std::deque<bool> printAnswers;
     // Runs on the printer when a print dialog is accepted.
     std::function<void(QPrinter&)> printerSetUp;

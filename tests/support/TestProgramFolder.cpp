@@ -1,5 +1,7 @@
 #include "TestProgramFolder.h"
 
+#include "TestKeys.h"
+
 #include "data/DataConnection.h"
 #include "data/DataFileBuilder.h"
 #include "data/Settings.h"
@@ -21,7 +23,7 @@ QString pristineDataFile()
     if (path.isEmpty()) {
         const QString candidate = dir.filePath(DataConnection::fileName());
         QString error;
-        if (!createDataFile(candidate, Settings::defaultDatabasePassword(), TestProgramFolder::dataFileScripts(),
+        if (!createDataFile(candidate, testkeys::engineKey(), TestProgramFolder::dataFileScripts(),
                             &error))
             ADD_FAILURE() << "cannot make the data file: " << error.toStdString();
         else
@@ -34,6 +36,7 @@ QString pristineDataFile()
 
 TestProgramFolder::TestProgramFolder(bool withDataFile)
 {
+    testkeys::install();
     if (!dir_.isValid()) {
         ADD_FAILURE() << "cannot make a temporary folder";
         return;
@@ -43,7 +46,13 @@ TestProgramFolder::TestProgramFolder(bool withDataFile)
         const QString pristine = pristineDataFile();
         if (!pristine.isEmpty() && !QFile::copy(pristine, dataFilePath()))
             ADD_FAILURE() << "cannot copy the data file";
+        testkeys::writeKeyFile(dataFilePath());
     }
+}
+
+QString TestProgramFolder::dataFileKey()
+{
+    return testkeys::engineKey();
 }
 
 QString TestProgramFolder::dataFilePath() const

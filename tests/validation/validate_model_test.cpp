@@ -226,22 +226,33 @@ TEST(StoredNumber, TheGridsReadingOfNumberText)
     EXPECT_EQ(*storedNumber("（１，０００．５）"), -1000.5);
 }
 
-TEST_F(ValidationTest, NonNumericValuesOfAnyUserFailBothPassesOneReportPerValue)
+TEST_F(ValidationTest, NonNumericValuesFailBothPassesOneReportPerValue)
 {
     setRules(5500, "5501,1,5501,9", {{"0:资产负债表:0:0:10:3", "1:1", "0:资产负债表:0:0:10:3"}});
     store("2010", "2", kBs, {{10, 3, "1"}, {11, 4, ""}, {12, 4, "-3"}});
-    const QString bobsId = store("2010", "2", kBi, {{5, 3, "abc"}, {6, 3, "2"}, {7, 4, "1,5"}}, "bob");
+    const QString biId = store("2010", "2", kBi, {{5, 3, "abc"}, {6, 3, "2"}, {7, 4, "1,5"}});
     store("2010", "3", kBi, {{5, 3, "other period"}});
     EXPECT_FALSE(forced());
     EXPECT_EQ(forcedBox_.text(), ValidationTexts::nonNumeric());
     ASSERT_EQ(rejected_.size(), 2u);
-    EXPECT_EQ(rejected_[0].headerId, bobsId);
+    EXPECT_EQ(rejected_[0].headerId, biId);
     EXPECT_EQ(rejected_[0].row, "5");
     EXPECT_EQ(rejected_[0].column, "3");
     EXPECT_EQ(rejected_[1].row, "7");
     advisory();
     EXPECT_EQ(advisoryBox_.text(), "");
     EXPECT_EQ(rejected_.size(), 4u);
+}
+
+// Another user's value for the same taxpayer and period neither fails this user's check
+// nor is named to this user.
+TEST_F(ValidationTest, AnotherUsersNonNumericValueIsNotThisUsersConcern)
+{
+    setRules(5500, "5501,1,5501,9", {{"0:资产负债表:0:0:10:3", "1:1", "0:资产负债表:0:0:10:3"}});
+    store("2010", "2", kBs, {{10, 3, "1"}});
+    store("2010", "2", kBi, {{5, 3, "abc"}}, "bob");
+    EXPECT_TRUE(forced());
+    EXPECT_TRUE(rejected_.empty());
 }
 
 TEST_F(ValidationTest, NegativeBalanceSheetValues)

@@ -3,16 +3,21 @@
 // and the exit codes.
 #include "../workbook/TestPrinters.h"
 #include "StoredPeriod.h"
+#include "TestKeys.h"
 #include "TestProgramFolder.h"
 
+#include "data/Database.h"
 #include "data/Session.h"
+#include "data/Settings.h"
 #include "validation/ValidateModel.h"
 #include "validation/VerificationController.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include "validation/ValidationTexts.h"
@@ -70,6 +75,65 @@ TEST_F(VerifyToolTest, PassingPeriodPrintsTheFourPartsAndExitsZero)
               verificationReport(ValidationTexts::allPassed(), " 110 资产负债表中 12行D列的值：-0.5<0\r\n"));
     EXPECT_TRUE(r.out.startsWith("\xe5\xbc\xba\xe5\x88\xb6\xe6\x80\xa7")); // 强制性 in UTF-8
     EXPECT_TRUE(r.err.isEmpty());
+}
+
+// The tool finds the key as the program does, or takes --key-file (readable by its owner
+// only); a file whose key it lacks is one line and exit 2; an old file on the public
+// password is read as it is and never re-keyed.
+TEST_F(VerifyToolTest, KeysFromTheInstallationOrAKeyFile)
+{
+    store("资产负债表", 12, 4, "1");
+    session.connection().close();
+    QTemporaryDir elsewhere;
+    const QString moved = elsewhere.filePath("financialForm.mdb");
+    ASSERT_TRUE(QFile::copy(folder.dataFilePath(), moved));
+    ASSERT_TRUE(QFile::copy(folder.filePath("report2007_1.xlsx"), elsewhere.filePath("report2007_1.xlsx")));
+    QStringList args = standard();
+    args[0] = moved;
+    Run r = run(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains("没有这个数据文件的密钥")) << r.err.toStdString();
+
+    const QString keyFile = elsewhere.filePath("data.key");
+    auto writeKey = [&](const QByteArray& content, QFile::Permissions mode) {
+        QFile::remove(keyFile);
+        QFile f(keyFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(keyFile, mode));
+    };
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    writeKey(testkeys::rawKey().toHex() + "\n", ownerOnly | QFile::ReadGroup | QFile::ReadOther);
+    r = run(args + QStringList{"--key-file", keyFile});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains("chmod 600")) << r.err.toStdString();
+    writeKey("not a key\n", ownerOnly);
+    r = run(args + QStringList{"--key-file", keyFile});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains("64 个十六进制字符")) << r.err.toStdString();
+    writeKey(testkeys::rawKey().toHex().toUpper() + "\n", ownerOnly);
+    r = run(args + QStringList{"--key-file", keyFile});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    // An old file on the public password and of an older format: read as it is, not a
+    // byte changed, no safety copy made.
+    {
+        Database db;
+        ASSERT_TRUE(db.open(moved, testkeys::engineKey()));
+        ASSERT_TRUE(db.rekey(Settings::defaultDatabasePassword()));
+        ASSERT_TRUE(db.exec("PRAGMA user_version = 1").ok);
+    }
+    QFile file(moved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    r = run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("备份")));
 }
 
 TEST_F(VerifyToolTest, RejectedValuesGoToStandardErrorOnceAndTheExitIsOne)

@@ -271,7 +271,7 @@ TEST_F(XlsWorkbookTest, TabNamesAreRepairedAndReferencesFollowThem)
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(XlsWorkbookTest, ReplacesOnlyRegularFilesAndWritesThroughLinks)
+TEST_F(XlsWorkbookTest, ReplacesOnlyRegularFilesAndNeverWritesThroughLinks)
 {
     Workbook wb;
     wb.addSheet(QStringLiteral("表"));
@@ -291,13 +291,16 @@ TEST_F(XlsWorkbookTest, ReplacesOnlyRegularFilesAndWritesThroughLinks)
         EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
     }
 
-    // A link to a regular file: the file gets the workbook, the link stays a link.
+    // A link under the name is refused: in a shared folder it could point at any file of
+    // ours. The link and its target stay as they were.
     const QString real = path("real.xls");
     QFile(real).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QFile::link(real, path("link.xls")));
-    ASSERT_TRUE(writeXlsWorkbook(wb, path("link.xls")).ok);
+    r = writeXlsWorkbook(wb, path("link.xls"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("符号链接"))) << r.error.toStdString();
     EXPECT_TRUE(QFileInfo(path("link.xls")).isSymLink());
-    EXPECT_EQ(cellOf(sheetOf(readBackXls(real), 0), 1, 1)["value"].toDouble(), 3);
+    EXPECT_EQ(QFileInfo(real).size(), 0);
 }
 #endif
 

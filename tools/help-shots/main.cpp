@@ -4,6 +4,8 @@
 //
 // usage: help-shots PROGRAM_DIR OUT_DIR   (PROGRAM_DIR gives the report templates)
 #include "app/ui/AppController.h"
+#include "app/ui/RecoveryKeyWindow.h"
+#include "data/DataFileKey.h"
 #include "app/ui/LoginWindow.h"
 #include "common/UiServices.h"
 #include "data/DataConnection.h"
@@ -47,6 +49,7 @@ public:
     QString pickFolder(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
+    QString askText(const QString&, const QString&, bool) override { return {}; }
     bool setUpPrinter(QPrinter&, const QString&) override { return false; }
     QString clipboardText() override { return {}; }
     void setClipboardText(const QString&) override {}
@@ -184,7 +187,10 @@ int main(int argc, char** argv)
     settings.writeDefaultsIfMissing();
     const QDir scripts(QStringLiteral(ORLIMET_DATAFILE_SCRIPTS_DIR));
     QString error;
-    if (!createDataFile(folder.filePath(DataConnection::fileName()), settings.databasePassword(),
+    // The pictures' program keeps its keys in the throw-away folder, never in the keyring.
+    qputenv("ORLIMET_KEYRING", "off");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    if (!createDataFile(folder.filePath(DataConnection::fileName()), Settings::defaultDatabasePassword(),
                         {scripts.filePath(QStringLiteral("schema.sql")), scripts.filePath(QStringLiteral("reference.sql"))},
                         &error)) {
         std::fprintf(stderr, "help-shots: %s\n", qPrintable(error));
@@ -204,6 +210,9 @@ int main(int argc, char** argv)
 
     try {
         controller.showLogin();
+        // The first start gave the fresh data file its own key and shows it; pictured below.
+        if (QWidget* recovery = controller.recoveryKeyWindow())
+            recovery->close();
         UserAccounts::add(session, user, QStringLiteral("123456"), QStringLiteral("1"));
         controller.showLogin(user);
         LoginWindow* login = controller.loginWindow();
@@ -211,6 +220,13 @@ int main(int argc, char** argv)
         login->openRegistration();
         shots.shoot(QStringLiteral("register"), login->registerWindow());
         login->backFromRegistration();
+        {
+            // A throw-away key: the picture shows what the window looks like, not a key in use.
+            RecoveryKeyWindow recovery(session, ui, DataFileKey::recoveryText(DataFileKey::generate()));
+            recovery.setAttribute(Qt::WA_DeleteOnClose, false); // on the stack here
+            recovery.show();
+            shots.shoot(QStringLiteral("recovery_key"), &recovery);
+        }
 
         session.currentUser = user;
         session.currentUserType = QStringLiteral("1");

@@ -36,7 +36,11 @@ int main(int argc, char** argv)
     if (QFileInfo::exists(dataFile))
         return 0; // the user's data lives there
     QString error;
-    if (!orlimet::createDataFile(dataFile, settings.databasePassword(), args.mid(1), &error)) {
+    // The delivered file carries the public password; the program gives each copy a key
+    // of its own at its first start. A password set in the settings on purpose keys it.
+    const QString password = settings.databasePassword().isEmpty() ? orlimet::Settings::defaultDatabasePassword()
+                                                                   : settings.databasePassword();
+    if (!orlimet::createDataFile(dataFile, password, args.mid(1), &error)) {
         std::fprintf(stderr, "make-datafile: %s\n", qPrintable(error));
         return 1;
     }

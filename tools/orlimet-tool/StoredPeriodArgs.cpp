@@ -3,7 +3,11 @@
 #include "data/DataFileCheck.h"
 #include "data/Database.h"
 #include "data/Lookups.h"
+#include "data/DataFileKey.h"
 #include "data/Settings.h"
+#include "platform/FileSystem.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +32,7 @@ bool parseStoredPeriodArgs(const QStringList& args, const QStringList& ownOption
             : arg == QLatin1String("--taxpayer") && withTaxpayer ? &a.taxpayerCode
             : arg == QLatin1String("--period")           ? &period
             : arg == QLatin1String("--settings")         ? &a.settingsFile
+            : arg == QLatin1String("--key-file")         ? &a.keyFile
             : ownOptions.contains(arg)                   ? &a.options[arg]
                                                          : nullptr;
         if (target) {
@@ -66,6 +71,27 @@ bool parseStoredPeriodArgs(const QStringList& args, const QStringList& ownOption
     return true;
 }
 
+std::optional<QByteArray> readKeyFile(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        *error = QStringLiteral("密钥文件“%1”不存在").arg(path);
+        return std::nullopt;
+    }
+    // Anyone else who can read the key can read the data file.
+    if (!platform::isOwnerOnly(path)) {
+        *error = QStringLiteral("密钥文件“%1”应只有其所有者能读写（chmod 600）").arg(path);
+        return std::nullopt;
+    }
+    QFile f(path);
+    std::optional<QByteArray> key;
+    if (f.open(QIODevice::ReadOnly))
+        key = DataFileKey::fromHex(f.read(4096));
+    if (!key)
+        *error = QStringLiteral("密钥文件“%1”应含 64 个十六进制字符").arg(path);
+    return key;
+}
+
 // The templates and key-figure files: an installed tool (PREFIX/bin) reads them from
 // PREFIX/share/orlimet, never from beside the user's data file; a tool of a build tree
 // from the data file's folder (the program folder there).
@@ -97,12 +123,26 @@ std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QStr
         return nullptr;
     }
     auto session = std::make_unique<Session>(templateFolderFor(folder), data.absoluteFilePath(), settings);
+    // The tool only reads: it never re-keys, upgrades or otherwise writes the data file.
+    session->connection().setReadOnly(true);
+    if (!a.keyFile.isEmpty()) {
+        QString why;
+        const std::optional<QByteArray> key = readKeyFile(a.keyFile, &why);
+        if (!key) {
+            *error = why;
+            return nullptr;
+        }
+        session->connection().setKey(DataFileKey::engineText(*key));
+        session->connection().setFallbackKey(Settings::defaultDatabasePassword());
+    }
     QString openError;
     // The data commands read the file (export writes its archive elsewhere): an older
     // file is read as it is, never upgraded behind the person's back.
     session->connection().setUpgradeAllowed(false);
     if (!session->connection().openConnection(&openError)
         || !(openError = openDataFileProblem(session->connection().db())).isEmpty()) {
+        if (Database::isWrongKeyError(openError) && !session->keyedBySettings())
+            openError = QStringLiteral("没有这个数据文件的密钥（用 --key-file 指定密钥文件）");
         *error = QStringLiteral("数据文件“%1”无法打开：%2").arg(a.dataFile, openError);
         return nullptr;
     }

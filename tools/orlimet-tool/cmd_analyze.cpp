@@ -24,7 +24,7 @@ namespace orlimet::tool {
 namespace {
 
 const char* const kAnalyzeUsage = "analyze DATAFILE --user NAME --taxpayer CODE [--from YEAR-MONTHRANGE] "
-                           "[--to YEAR-MONTHRANGE] [--csv] [--settings FILE]";
+                           "[--to YEAR-MONTHRANGE] [--csv] [--settings FILE] [--key-file FILE]";
 
 int runAnalyze(const QStringList& args)
 {
@@ -44,6 +44,7 @@ int runAnalyze(const QStringList& args)
             : arg == QLatin1String("--from")             ? &from
             : arg == QLatin1String("--to")               ? &to
             : arg == QLatin1String("--settings")         ? &a.settingsFile
+            : arg == QLatin1String("--key-file")         ? &a.keyFile
                                                          : nullptr;
         if (target) {
             if (i + 1 >= args.size())

@@ -20,7 +20,7 @@ namespace orlimet::tool {
 namespace {
 
 const char* const kExportUsage =
-    "export DATAFILE --user NAME --taxpayer CODE --period YEAR-MONTHRANGE --to FOLDER [--settings FILE]";
+    "export DATAFILE --user NAME --taxpayer CODE --period YEAR-MONTHRANGE --to FOLDER [--settings FILE] [--key-file FILE]";
 
 int runExport(const QStringList& args)
 {

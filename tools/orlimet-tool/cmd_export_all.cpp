@@ -8,7 +8,7 @@ namespace orlimet::tool {
 namespace {
 
 const char* const kExportAllUsage =
-    "export-all DATAFILE --user NAME --period YEAR-MONTHRANGE --to FOLDER [--settings FILE]";
+    "export-all DATAFILE --user NAME --period YEAR-MONTHRANGE --to FOLDER [--settings FILE] [--key-file FILE]";
 
 const CommandRegistration exportAllRegistration(
     {"export-all", kExportAllUsage, [](const QStringList& args) { return runBatchCommand("export-all", kExportAllUsage, args, true); }});

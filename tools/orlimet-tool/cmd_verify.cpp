@@ -22,7 +22,7 @@ namespace orlimet::tool {
 namespace {
 
 const char* const kVerifyUsage =
-    "verify DATAFILE --user NAME --taxpayer CODE --period YEAR-MONTHRANGE [--settings FILE]";
+    "verify DATAFILE --user NAME --taxpayer CODE --period YEAR-MONTHRANGE [--settings FILE] [--key-file FILE]";
 
 int runVerify(const QStringList& args)
 {

@@ -7,7 +7,7 @@ namespace orlimet::tool {
 
 namespace {
 
-const char* const kVerifyAllUsage = "verify-all DATAFILE --user NAME --period YEAR-MONTHRANGE [--csv] [--settings FILE]";
+const char* const kVerifyAllUsage = "verify-all DATAFILE --user NAME --period YEAR-MONTHRANGE [--csv] [--settings FILE] [--key-file FILE]";
 
 const CommandRegistration verifyAllRegistration(
     {"verify-all", kVerifyAllUsage, [](const QStringList& args) { return runBatchCommand("verify-all", kVerifyAllUsage, args, false); }});

@@ -3,6 +3,7 @@
 #include "entry/ReportEntryContext.h"
 
 #include "LoginWindow.h"
+#include "RecoveryKeyWindow.h"
 #include "app/AccountFlows.h"
 #include "common/ui/WindowFront.h"
 #include "common/UiServices.h"
@@ -21,6 +22,7 @@ AppController::AppController(Session& session, UiServices& ui)
 
 AppController::~AppController()
 {
+    delete recovery_.data();
     delete taxpayer_.data();
     delete main_.data();
     delete login_.data();
@@ -54,8 +56,20 @@ void AppController::showLogin(const QString& userName)
     if (!userName.isNull())
         login_->setUserName(userName);
     login_->show();
+    // A recovery key shown while the login window loaded stays in front of it.
+    if (recovery_)
+        bringToFront(recovery_);
     if (previous)
         previous->close();
+}
+
+void AppController::showRecoveryKey(const QString& recoveryText)
+{
+    if (recovery_)
+        recovery_->close();
+    recovery_ = new RecoveryKeyWindow(session_, ui_, recoveryText);
+    recovery_->show();
+    bringToFront(recovery_);
 }
 
 void AppController::loginAccepted(bool needsTaxpayer)

@@ -45,6 +45,9 @@ public:
     // after the user confirmed.
     void switchUser();
     void quit();
+    // Shows the recovery key of the data file in its own window, over the others.
+    void showRecoveryKey(const QString& recoveryText);
+    QWidget* recoveryKeyWindow() const { return recovery_.data(); }
 
     LoginWindow* loginWindow() const;
     MainForm* mainForm() const { return main_.data(); }
@@ -66,6 +69,7 @@ private:
     QPointer<LoginWindow> login_;
     QPointer<MainForm> main_;
     QPointer<TaxpayerEntryWindow> taxpayer_;
+    QPointer<QWidget> recovery_;
     DataFileInUse inUse_;
 };
 

@@ -1,6 +1,7 @@
 #include "LoginWindow.h"
 
 #include "app/AccountFlows.h"
+#include "app/DataFileKeying.h"
 #include "AppController.h"
 #include "data/DataErrors.h"
 #include "data/DataFileProblems.h"
@@ -111,10 +112,15 @@ void LoginWindow::load()
     Session& session = app_.session();
     QString error;
     // At start-up a failure is most often the setting, a wrong file or damage: say which.
-    if (!session.connection().openConnection(&error)) {
+    // A data file whose key this installation does not know is asked its recovery key.
+    if (!openDataFile(session, app_.ui(), &error)) {
         reportDataError(app_.ui(), explainDataFileError(error, session.connection().path()));
         return;
     }
+    // The first start: the fresh data file gets a key of its own, shown once.
+    const QString recovery = giveOwnKey(session, app_.ui(), false);
+    if (!recovery.isEmpty())
+        app_.showRecoveryKey(recovery);
     try {
         names_->addItems(UserAccounts::namesForLogin(session));
     } catch (const DataError& e) {
@@ -134,8 +140,14 @@ void LoginWindow::setUserName(const QString& name)
 void LoginWindow::login()
 {
     const LoginResult result = submitLogin(app_.session(), app_.ui(), names_->currentText(), password_->text());
-    if (result == LoginResult::ToMainWindow || result == LoginResult::ToTaxpayerEntry)
-        app_.loginAccepted(result == LoginResult::ToTaxpayerEntry);
+    if (result == LoginResult::ToMainWindow || result == LoginResult::ToTaxpayerEntry) {
+        // A data file of an older version gets its own key at the first login.
+        AppController& app = app_;
+        const QString recovery = giveOwnKey(app.session(), app.ui(), true);
+        app.loginAccepted(result == LoginResult::ToTaxpayerEntry);
+        if (!recovery.isEmpty())
+            app.showRecoveryKey(recovery);
+    }
 }
 
 void LoginWindow::openRegistration()

@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include "app/DataFileKeying.h"
+
 #include "AppController.h"
 #include "LockKeys.h"
 #include "PasswordWindow.h"
@@ -99,7 +101,22 @@ void MainForm::buildMenus()
     addItem(help, QStringLiteral("填报说明"), QString(), &Hooks::fillingHelp,
             [this] { ui().showHelp(session().programFile(QStringLiteral("help2.chm"))); });
     help->addSeparator();
-    addItem(help, QStringLiteral("关于 Orlimet"), QString(), nullptr, [this] { ui().message(aboutText(session())); });
+    addItem(help, QStringLiteral("关于 Orlimet"), QString(), nullptr, [this] { showAbout(); });
+}
+
+void MainForm::showAbout()
+{
+    // The recovery key again, for the signed-in user who knows the password.
+    if (recoveryKeyOf(session()).isEmpty()) {
+        ui().message(aboutText(session()));
+        return;
+    }
+    const QString text = aboutText(session()) + QStringLiteral("\n\n") + KeyTexts::offerRecoveryKey();
+    if (ui().question(text, UiTexts::programTitle(), UiServices::Buttons::YesNo) != UiServices::Answer::Yes)
+        return;
+    const QString recovery = recoveryKeyAfterPassword(session(), ui());
+    if (!recovery.isEmpty())
+        app_.showRecoveryKey(recovery);
 }
 
 QAction* MainForm::addItem(QMenu* menu, const QString& text, const QString& statusText,

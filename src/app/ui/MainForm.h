@@ -98,6 +98,8 @@ protected:
 
 private:
     void buildMenus();
+    // 帮助 → 关于 Orlimet.
+    void showAbout();
     void buildStatusBar();
     QAction* addItem(QMenu* menu, const QString& text, const QString& statusText,
                      MenuAction Hooks::*hook, std::function<void()> builtIn = {});

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -115,6 +116,14 @@ int QtUiServices::chooseItem(const QString& caption, const QString& label, const
     const QString chosen =
         QInputDialog::getItem(QApplication::activeWindow(), caption, label, items, 0, false, &ok);
     return ok ? int(items.indexOf(chosen)) : -1;
+}
+
+QString QtUiServices::askText(const QString& caption, const QString& label, bool hidden)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, label,
+                                               hidden ? QLineEdit::Password : QLineEdit::Normal, QString(), &ok);
+    return ok ? (text.isNull() ? QStringLiteral("") : text) : QString();
 }
 
 bool QtUiServices::setUpPrinter(QPrinter& printer, const QString& caption)

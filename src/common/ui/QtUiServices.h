@@ -14,6 +14,7 @@ public:
     QString pickFolder(const QString& caption, const QString& folder) override;
     QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
     int chooseItem(const QString& caption, const QString& label, const QStringList& items) override;
+    QString askText(const QString& caption, const QString& label, bool hidden = false) override;
     bool setUpPrinter(QPrinter& printer, const QString& caption) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
