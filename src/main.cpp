@@ -13,10 +13,37 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include "common/UiServices.h"
+
+namespace {
+
+// Quits the program once the named window has painted itself.
+class QuitAfterPaint : public QObject {
+public:
+    explicit QuitAfterPaint(const QString& windowName) : name_(windowName) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == name_)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+
+private:
+    QString name_;
+};
+
+void quitAfterFirstPaint(const QString& windowName)
+{
+    qApp->installEventFilter(new QuitAfterPaint(windowName));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,6 +85,9 @@ int main(int argc, char** argv)
     orlimet::Session session(folders);
     orlimet::AppController controller(session, ui);
     orlimet::installWindows(controller);
-    controller.showLogin();
+    controller.showFirstLogin();
+    // For timing the start (scripts/startup-time.sh): leave once the login window is painted.
+    if (qEnvironmentVariableIsSet("ORLIMET_QUIT_AFTER_FIRST_PAINT"))
+        quitAfterFirstPaint(QStringLiteral("login_form"));
     return app.exec();
 }

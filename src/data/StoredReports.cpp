@@ -202,13 +202,22 @@ bool StoredReports::periodStoredByAnyUser(const QString& code, const ReportPerio
 QStringList StoredReports::headerIdsOfPeriodByAnyUser(const QString& code, const ReportPeriod& period)
 {
     QStringList ids;
-    for (const QVariantMap& row : session_.connection()
-                                      .run(QStringLiteral("SELECT id FROM t_baobiao_content WHERE nsrbm = ? "
-                                                          "AND date_year = ? AND date_season = ?"),
-                                           {code, period.year, period.season})
-                                      .rows)
-        ids << textOf(row, "id");
+    for (const StoredHeader& h : headersOfPeriodByAnyUser(code, period))
+        ids << h.id;
     return ids;
+}
+
+std::vector<StoredHeader> StoredReports::headersOfPeriodByAnyUser(const QString& code, const ReportPeriod& period)
+{
+    std::vector<StoredHeader> headers;
+    for (const QVariantMap& row :
+         session_.connection()
+             .run(QStringLiteral("SELECT id, baobiao_name FROM t_baobiao_content WHERE nsrbm = ? "
+                                 "AND date_year = ? AND date_season = ?"),
+                  {code, period.year, period.season})
+             .rows)
+        headers.push_back({textOf(row, "id"), textOf(row, "baobiao_name"), QString(), QString()});
+    return headers;
 }
 
 QString StoredReports::addHeader(const QString& code, const QString& sheetName, const QString& versionId,

@@ -121,6 +121,8 @@ public:
     bool periodStoredByAnyUser(const QString& code, const ReportPeriod& period);
     // The numeric check reads the period's headers of every user, in the order returned.
     QStringList headerIdsOfPeriodByAnyUser(const QString& code, const ReportPeriod& period);
+    // The same headers with their sheet names (version and time left empty).
+    std::vector<StoredHeader> headersOfPeriodByAnyUser(const QString& code, const ReportPeriod& period);
 
     // Adds a header and returns the id the engine gave it.
     QString addHeader(const QString& code, const QString& sheetName, const QString& versionId,

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <utility>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -71,6 +72,8 @@ public:
     void chooseTaxpayer(const QString& code);
     // Choosing an item in the year or the period box.
     void choosePeriod();
+    // True once after a save that refused and put the cursor in the cell to fill.
+    bool takeSaveWantsCell() { return std::exchange(saveWantsCell_, false); }
     void save();
     void loadPrevious();
     void paste(const QString& selectionText);
@@ -143,7 +146,8 @@ private:
     void finishSheets();
     void restoreDropDownsAllOrNothing();
     bool restoreStoredVersion(const QString& code, const ReportPeriod& period, const QString& versionId);
-    QString saveMessageBeforeWriting();
+    // *basicInfoRow: the row of column C on the first sheet a refusal asks to fill, or 0.
+    QString saveMessageBeforeWriting(int* basicInfoRow);
     void writeChoiceCells();
     // Every sheet's header and input cells; throws DataError on the first failure.
     void writeReportSet(const QString& code, const QString& versionId, const ReportPeriod& period,
@@ -157,6 +161,7 @@ private:
     EntryFields fields_;
     EntryFields shown_; // taxpayer and period of what the grid shows
     bool modified_ = false;
+    bool saveWantsCell_ = false;
     UnsavedEditsStore unsavedStore_;
     QTimer recoveryTimer_;
     bool recordMayExist_ = false;

@@ -13,7 +13,7 @@
 namespace orlimet {
 
 struct UiCall {
-    // "message", "question", "openFile", "pickFolder", "saveFile", "chooseItem", "setUpPrinter",
+    // "message", "question", "openFile", "pickFolder", "saveFile", "chooseItem", "setUpPrinter", "printPreview",
     // "clipboardText", "setClipboardText", "showHelp"
     QString kind;
     QString text;
@@ -31,6 +31,10 @@ public:
     QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
     int chooseItem(const QString& caption, const QString& label, const QStringList& items) override;
     bool setUpPrinter(QPrinter& printer, const QString& caption) override;
+    // Recorded as "printPreview"; with printerSetUp given, the printer is set up by it and
+    // the pages are painted once, as the preview would show them. Answers printAnswers' next.
+    bool previewPrint(QPrinter& printer, const QString& caption,
+                      const std::function<void(QPrinter&)>& paint) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
     void showHelp(const QString& filePath) override;

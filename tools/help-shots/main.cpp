@@ -48,6 +48,7 @@ public:
     QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
     int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
     bool setUpPrinter(QPrinter&, const QString&) override { return false; }
+    bool previewPrint(QPrinter&, const QString&, const std::function<void(QPrinter&)>&) override { return false; }
     QString clipboardText() override { return {}; }
     void setClipboardText(const QString&) override {}
     void showHelp(const QString&) override {}

@@ -57,6 +57,13 @@ void AppController::showLogin(const QString& userName)
         previous->close();
 }
 
+void AppController::showFirstLogin()
+{
+    login_ = new LoginWindow(*this);
+    login_->loadAfterFirstPaint();
+    login_->show();
+}
+
 void AppController::loginAccepted(bool needsTaxpayer)
 {
     if (needsTaxpayer)

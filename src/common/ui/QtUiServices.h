@@ -15,6 +15,8 @@ public:
     QString saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
     int chooseItem(const QString& caption, const QString& label, const QStringList& items) override;
     bool setUpPrinter(QPrinter& printer, const QString& caption) override;
+    bool previewPrint(QPrinter& printer, const QString& caption,
+                      const std::function<void(QPrinter&)>& paint) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
     void showHelp(const QString& filePath) override;

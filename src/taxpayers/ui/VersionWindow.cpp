@@ -58,7 +58,12 @@ VersionWindow::VersionWindow(Session& session, UiServices& ui, QWidget* parent)
     version_ = new QComboBox(versions);
     version_->setObjectName(QStringLiteral("Combo_Version"));
     for (QComboBox* box : {industry_, version_})
-        box->setStyleSheet(QStringLiteral("QComboBox { background: %1; }").arg(paleYellow()));
+        // The pale box only: its open list keeps a plain background and a strong,
+        // readable highlight on the item under the cursor.
+        box->setStyleSheet(QStringLiteral("QComboBox { background: %1; }"
+                                          "QComboBox QAbstractItemView { background: white; color: black;"
+                                          " selection-background-color: #0a64c8; selection-color: white; }")
+                               .arg(paleYellow()));
     auto* hint = new QLabel(VersionTexts::hint(), versions);
     hint->setObjectName(QStringLiteral("Label_Hint"));
     hint->setWordWrap(true);
