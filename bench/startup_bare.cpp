@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdlib>
+
 namespace {
 
 class BareWindow : public QWidget {
@@ -13,7 +15,7 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QWidget::paintEvent(event);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(0, qApp, [] { std::_Exit(0); }); // as the program's probe leaves
     }
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start to first painted window: the program's login window against a bare Qt window,
-# run by turns on one X display (Xvfb unless DISPLAY is set), median of RUNS each.
+# run by turns on one X display (Xvfb unless DISPLAY is set), median of RUNS each, in
+# wall time and in CPU time (user + system; steadier on a busy machine).
 # Goal: the program within 1.2 times the bare window. Build first (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,17 +14,21 @@ done
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb RUNS="$RUNS" PROGRAM="$PROGRAM" BARE="$BARE" "$0"
 fi
-ms() { local s e; s=$(date +%s%N); "$@" >/dev/null 2>&1; e=$(date +%s%N); echo $(( (e - s) / 1000000 )); }
+# One run: "wall_ms cpu_ms".
+TIMES=$(mktemp); trap 'rm -f "$TIMES"' EXIT
+run() {
+  /usr/bin/time -o "$TIMES" -f '%e %U %S' env ORLIMET_QUIT_AFTER_FIRST_PAINT=1 "$1" >/dev/null 2>&1
+  awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' "$TIMES"
+}
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-prog=(); bare=()
-run() { ms env ORLIMET_QUIT_AFTER_FIRST_PAINT=1 "$1"; }
 run "$BARE" >/dev/null; run "$PROGRAM" >/dev/null # warm the caches
+bw=(); bc=(); pw=(); pc=()
 for _ in $(seq "$RUNS"); do
-  bare+=("$(run "$BARE")")
-  prog+=("$(run "$PROGRAM")")
+  read -r w c < <(run "$BARE"); bw+=("$w"); bc+=("$c")
+  read -r w c < <(run "$PROGRAM"); pw+=("$w"); pc+=("$c")
 done
-b=$(printf '%s\n' "${bare[@]}" | median)
-p=$(printf '%s\n' "${prog[@]}" | median)
-echo "bare Qt window: ${b} ms (${bare[*]})"
-echo "login window:   ${p} ms (${prog[*]})"
-awk -v p="$p" -v b="$b" 'BEGIN { r = p / b; printf "ratio: %.2f (goal <= 1.20)\n", r; exit (r <= 1.2 ? 0 : 1) }'
+m() { printf '%s\n' "$@" | median; }
+echo "bare Qt window: wall $(m "${bw[@]}") ms (${bw[*]}), cpu $(m "${bc[@]}") ms"
+echo "login window:   wall $(m "${pw[@]}") ms (${pw[*]}), cpu $(m "${pc[@]}") ms"
+awk -v pw="$(m "${pw[@]}")" -v bw="$(m "${bw[@]}")" -v pc="$(m "${pc[@]}")" -v bc="$(m "${bc[@]}")" 'BEGIN {
+  printf "ratio: wall %.2f, cpu %.2f (goal <= 1.20)\n", pw / bw, pc / bc; exit (pw / bw <= 1.2 ? 0 : 1) }'
