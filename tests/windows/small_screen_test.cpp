@@ -251,10 +251,13 @@ TEST_F(SmallScreenTest, PicturesOfEveryWindow)
         preview->close();
     // The version list open, its chosen item highlighted; the batch desk before a run.
     if (QWidget* version = runMenu("报表版本设置", "version_choose_form")) {
-        if (auto* box = version->findChild<QComboBox*>("Combo_Version"))
+        auto* box = version->findChild<QComboBox*>("Combo_Version");
+        if (box)
             box->showPopup();
         shoot("version_list_open");
-        version->close();
+        if (box)
+            box->hidePopup();
+        (version->parentWidget() && !version->isWindow() ? version->parentWidget() : version)->close();
     }
     if (QWidget* batch = pressEntryButton("Cmd_Batch", "Form_Batch")) {
         shoot("Form_Batch");
