@@ -1,5 +1,8 @@
 #include "GridView.h"
 
+#include <functional>
+#include <utility>
+
 #include "../Workbook.h"
 #include "CellDelegate.h"
 #include "FrozenRowsHeader.h"
@@ -622,25 +625,44 @@ void GridView::mouseReleaseEvent(QMouseEvent* event)
                      event->position().toPoint().y());
 }
 
+namespace {
+
+// An application-wide filter that hands each event to a function.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> hook) : QObject(parent), hook_(std::move(hook)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return hook_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> hook_;
+};
+
+} // namespace
+
 void GridView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
     // A main window's MDI area takes Ctrl+Tab for itself from the whole application; the
     // grid's own filter, put first again each time it gets the focus, sees it before.
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->installEventFilter(this);
+    if (!QCoreApplication::instance())
+        return;
+    if (!ctrlTabHook_)
+        ctrlTabHook_ = new EventHook(this, [this](QObject* watched, QEvent* e) {
+            if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
+                return false;
+            auto* key = static_cast<QKeyEvent*>(e);
+            auto* widget = static_cast<QWidget*>(watched);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            return tab && (key->modifiers() & Qt::ControlModifier) && (widget == this || isAncestorOf(widget))
+                && switchSheetByKey(key);
+        });
+    QCoreApplication::instance()->installEventFilter(ctrlTabHook_);
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = static_cast<QWidget*>(watched);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && (key->modifiers() & Qt::ControlModifier) && (widget == this || isAncestorOf(widget))
-            && switchSheetByKey(key))
-            return true;
-    }
     if (event->type() == QEvent::MouseButtonPress && watched == verticalHeader()->viewport()) {
         const int y = static_cast<QMouseEvent*>(event)->position().toPoint().y();
         if (y < frozenBandHeight()) {

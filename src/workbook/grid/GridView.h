@@ -93,6 +93,7 @@ private:
     void actOnKey(QKeyEvent* event);
     // Ctrl+PgDn / Ctrl+PgUp and Ctrl+Tab / Ctrl+Shift+Tab: true when the key changed sheets.
     bool switchSheetByKey(const QKeyEvent* event);
+    QObject* ctrlTabHook_ = nullptr; // sees Ctrl+Tab before an MDI area does
     bool startEdit(bool typing, QEvent* trigger);
     // False, with a beep and editRefused, for a locked cell.
     bool mayEdit(const QModelIndex& index);
