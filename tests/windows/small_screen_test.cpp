@@ -19,6 +19,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QWindow>
 
 using namespace orlimet;
@@ -267,6 +269,15 @@ TEST_F(SmallScreenTest, PicturesOfEveryWindow)
     entry()->grid().ActiveSheet(1);
     entry()->grid().view()->verticalScrollBar()->setValue(entry()->grid().view()->verticalScrollBar()->maximum());
     shoot("basic-scrolled");
+    // A message line double-clicked: the cell it names selected, the window beside it.
+    if (QWidget* verification = pressEntryButton("cmd_yanzheng", "Form_Export")) {
+        auto* forced = verification->findChild<QPlainTextEdit*>("text_wrong_mes");
+        forced->setPlainText(QStringLiteral(" 110105123456789 资产负债表中 20行C列（存货，行次9，期末余额）的内容“十二”不是数值，数据输入有误！"));
+        const QPoint line = forced->cursorRect(QTextCursor(forced->document()->firstBlock())).center();
+        QTest::mouseDClick(forced->viewport(), Qt::LeftButton, {}, line);
+        shoot("verification-message-cell");
+        verification->close();
+    }
     // The 2005 statements: the cash-flow sheet's subtotal rows.
     if (entry()->loadTemplateForVersion(QStringLiteral("2005年版"))) {
         entry()->grid().ActiveSheet(4);

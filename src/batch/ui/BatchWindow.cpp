@@ -245,8 +245,12 @@ void BatchWindow::openRow(int row)
         return;
     if (periodShown)
         periodShown();
-    // The taxpayer is shown in the entry window: this window steps off the cell in use.
-    moveClearOf(this, entry->grid().currentCellScreenRect());
+    // The taxpayer is shown in the entry window: this window steps off the cell in use,
+    // or, too large to step aside, goes to the task bar (the menu brings it back).
+    const QRect cell = entry->grid().currentCellScreenRect();
+    moveClearOf(this, cell);
+    if (!cell.isEmpty() && frameGeometry().intersects(cell))
+        showMinimized();
 }
 
 void BatchWindow::closeEvent(QCloseEvent* event)
