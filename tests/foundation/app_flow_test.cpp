@@ -210,6 +210,23 @@ TEST_F(AppFlowTest, LoginStartsWhereAPersonTypesAndIsADialogToAScreenReader)
     EXPECT_EQ(login()->focusWidget(), child<QLineEdit>(login(), "text_password"));
 }
 
+TEST_F(AppFlowTest, TheFirstLoginWindowIsShownBeforeTheDataFileIsOpened)
+{
+    addUserWithTaxpayer("Alice", "pw");
+    session.connection().close();
+    app.showFirstLogin();
+    ASSERT_NE(login(), nullptr);
+    auto* names = child<QComboBox>(login(), "Combo1");
+    // Shown at once; the data file (key derivation, schema check) waits for the first paint.
+    EXPECT_TRUE(login()->isVisible());
+    EXPECT_EQ(names->count(), 0);
+    EXPECT_FALSE(session.connection().isOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names->count() > 0; }, 5000));
+    EXPECT_TRUE(session.connection().isOpen());
+    EXPECT_EQ(names->currentText(), "Alice");
+    EXPECT_EQ(login()->focusWidget(), child<QLineEdit>(login(), "text_password"));
+}
+
 TEST_F(AppFlowTest, ATypedNameIsNotCompletedFromTheList)
 {
     addUserWithTaxpayer("Alice", "a");
