@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 RUNS="${RUNS:-7}"
 PROGRAM="${PROGRAM:-build/orlimet/orlimet}"
 BARE="${BARE:-build/bench/startup-bare}"
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (apt-get install time)" >&2; exit 2; }
 for f in "$PROGRAM" "$BARE"; do
   [ -x "$f" ] || { echo "missing $f: build first" >&2; exit 2; }
 done
