@@ -11,12 +11,49 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include "common/UiServices.h"
+
+namespace {
+
+// Runs what can wait once the named window has painted itself: the next turn of the
+// event loop, before anything else the paint set off.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(const QString& windowName, std::function<void()> then)
+        : name_(windowName), then_(std::move(then))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == name_) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, then_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QString name_;
+    std::function<void()> then_;
+};
+
+void afterFirstPaint(const QString& windowName, std::function<void()> then)
+{
+    qApp->installEventFilter(new AfterFirstPaint(windowName, std::move(then)));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,11 +77,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orlimet: %s\n%s", qPrintable(args.error), qPrintable(orlimet::startUsage()));
         return 2;
     }
-    const QString font = QStringLiteral("WenQuanYi Micro Hei");
-    if (QFontDatabase::families().contains(font))
-        QApplication::setFont(QFont(font, 9));
+    // Without the family installed Qt falls back to another face; asking for the list of
+    // families first would read every font of the system before the first window.
+    QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
     orlimet::installChineseTranslator(app);
-    QApplication::setWindowIcon(orlimet::programIcon());
 
     orlimet::QtUiServices ui;
     const orlimet::DataFolders folders = orlimet::resolveDataFolders(
@@ -58,6 +94,12 @@ int main(int argc, char** argv)
     orlimet::Session session(folders);
     orlimet::AppController controller(session, ui);
     orlimet::installWindows(controller);
-    controller.showLogin();
+    controller.showFirstLogin();
+    // Drawing the icon in seven sizes can wait until the person sees the window.
+    afterFirstPaint(QStringLiteral("login_form"), [] { QApplication::setWindowIcon(orlimet::programIcon()); });
+    // For timing the start (scripts/startup-time.sh): leave once the login window is
+    // painted, before what waits for that (the filter put last sees the paint first).
+    if (qEnvironmentVariableIsSet("ORLIMET_QUIT_AFTER_FIRST_PAINT"))
+        afterFirstPaint(QStringLiteral("login_form"), [] { std::_Exit(0); });
     return app.exec();
 }

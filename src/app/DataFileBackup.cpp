@@ -178,7 +178,7 @@ bool DataFileBackup::restore(const QString& chosenPath)
         + (chosen.exists()
                ? QStringLiteral("\n（文件时间：%1）").arg(chosen.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                : QString());
-    if (ui_.question(asked, UiTexts::programTitle(), UiServices::Buttons::OkCancel)
+    if (ui_.question(asked, UiTexts::programTitle(), UiServices::Buttons::OkCancelDefaultCancel)
         != UiServices::Answer::Ok)
         return false;
 

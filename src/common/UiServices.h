@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPrinter;
 
 namespace orlimet {
@@ -59,6 +61,10 @@ public:
     virtual QString askText(const QString& caption, const QString& label, bool hidden = false) = 0;
     // The print dialog over printer; false when the user cancels.
     virtual bool setUpPrinter(QPrinter& printer, const QString& caption) = 0;
+    // The print preview over printer, whose pages paint draws (again on each change);
+    // true when the user printed from it.
+    virtual bool previewPrint(QPrinter& printer, const QString& caption,
+                              const std::function<void(QPrinter&)>& paint) = 0;
 
     virtual QString clipboardText() = 0;
     virtual void setClipboardText(const QString& text) = 0;

@@ -3,6 +3,7 @@
 #include "workbook/CellTransfer.h"
 #include "workbook/Value.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
@@ -16,8 +17,12 @@ std::vector<CellWrite> planPaste(const QString& clipboardText, const QString& se
     const std::vector<CellRange> areas = parseSelectionText(selection);
     if (areas.empty())
         return writes;
-    QStringList lines = clipboardText.split(QStringLiteral("\r\n"));
-    lines.removeLast(); // the piece after the last line break is never pasted
+    // Windows programs end lines with CR LF, Linux ones with LF, old Mac ones with CR;
+    // a final line break is optional, so a single value without one pastes too.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = clipboardText.split(lineBreak);
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
     int row = areas.front().top;
     for (const QString& line : lines) {
         if (row > kXlsMaxRows)

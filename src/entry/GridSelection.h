@@ -15,8 +15,8 @@ struct CellWrite {
     QString text;
 };
 
-// Clipboard text (lines ended by CR LF, fields by TAB) pasted from the top-left cell of
-// the selection's first area. The piece after the last CR LF is not pasted; fields that
+// Clipboard text (lines ended by CR LF, LF or CR, fields by TAB) pasted from the top-left
+// cell of the selection's first area. A final line break may be there or not; fields that
 // would land beyond the sheet's last row or column are dropped.
 std::vector<CellWrite> planPaste(const QString& clipboardText, const QString& selection);
 

@@ -245,6 +245,11 @@ bool ReportEntryController::recover(const UnsavedEdits& e)
         return false;
     }
     markShown();
+    // The transfer walks the cursor over every cell it writes: each sheet keeps the
+    // template's own (its top left), as after choosing a stored period.
+    std::vector<std::pair<int, int>> cursors;
+    for (int i = 1; i <= workbook_.sheetCount(); ++i)
+        cursors.emplace_back(workbook_.sheet(i).currentRow, workbook_.sheet(i).currentColumn);
     {
         // Over the blank template, one step: undo shows what the figures went into.
         const EditHistory::Step step(workbook_.history(), EditHistory::Scope::WholeWorkbook);
@@ -254,7 +259,10 @@ bool ReportEntryController::recover(const UnsavedEdits& e)
         workbook_.setDropDownSelection(session_.statusDropDownId, e.status);
         workbook_.setDropDownSelection(session_.collectorDropDownId, e.collector);
     }
+    for (int i = 1; i <= workbook_.sheetCount() && size_t(i) <= cursors.size(); ++i)
+        std::tie(workbook_.sheet(i).currentRow, workbook_.sheet(i).currentColumn) = cursors[size_t(i - 1)];
     workbook_.setActiveSheet(1);
+    workbook_.notifyReset(); // the grid shows each sheet from its top left again
     setModified(true);
     return true;
 }
@@ -592,8 +600,9 @@ void ReportEntryController::save()
     guarded([&] { doSave(); });
 }
 
-QString ReportEntryController::saveMessageBeforeWriting()
+QString ReportEntryController::saveMessageBeforeWriting(int* basicInfoRow)
 {
+    *basicInfoRow = 0;
     const QString common = optionValidate(fields_.taxpayerCode, fields_.versionLabel, fields_.yearText,
                                           fields_.periodText);
     // Before any template was loaded there are no drop-downs to check: say what is missing.
@@ -607,7 +616,7 @@ QString ReportEntryController::saveMessageBeforeWriting()
     in.columnCText = [&](int row) {
         return cellDisplayText(workbook_, 1, row, 3);
     };
-    QString msg = basicInfoMessage(in);
+    QString msg = basicInfoMessage(in, basicInfoRow);
     if (msg.isEmpty())
         msg = common;
     if (msg.isEmpty())
@@ -647,11 +656,18 @@ std::vector<CellEntry> ReportEntryController::inputCellsOf(int sheet, bool* hasD
 
 void ReportEntryController::doSave(bool overwrite)
 {
+    saveWantsCell_ = false;
     const int shownSheet = workbook_.activeSheet();
     workbook_.setActiveSheet(1);
-    const QString msg = saveMessageBeforeWriting();
+    int basicInfoRow = 0;
+    const QString msg = saveMessageBeforeWriting(&basicInfoRow);
     if (!msg.isEmpty()) {
         ui_.message(msg);
+        // Where to fill in: the cursor waits in that cell of the first sheet.
+        if (basicInfoRow > 0 && workbook_.isValidSheet(1)) {
+            workbook_.setCurrentCell(basicInfoRow, 3);
+            saveWantsCell_ = true;
+        }
         return;
     }
     writeChoiceCells();

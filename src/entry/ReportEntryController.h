@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <utility>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -72,6 +73,8 @@ public:
     void chooseTaxpayer(const QString& code);
     // Choosing an item in the year or the period box.
     void choosePeriod();
+    // True once after a save that refused and put the cursor in the cell to fill.
+    bool takeSaveWantsCell() { return std::exchange(saveWantsCell_, false); }
     void save();
     void loadPrevious();
     void paste(const QString& selectionText);
@@ -148,7 +151,8 @@ private:
     void finishSheets();
     void restoreDropDownsAllOrNothing();
     bool restoreStoredVersion(const QString& code, const ReportPeriod& period, const QString& versionId);
-    QString saveMessageBeforeWriting();
+    // *basicInfoRow: the row of column C on the first sheet a refusal asks to fill, or 0.
+    QString saveMessageBeforeWriting(int* basicInfoRow);
     void writeChoiceCells();
     // Every sheet's header and input cells; throws DataError on the first failure.
     void writeReportSet(const QString& code, const QString& versionId, const ReportPeriod& period,
@@ -164,6 +168,7 @@ private:
     PeriodStamps stamps_;
     PeriodStamp shownStamp_; // the shown period's change count when it was shown
     bool modified_ = false;
+    bool saveWantsCell_ = false;
     UnsavedEditsStore unsavedStore_;
     QTimer recoveryTimer_;
     bool recordMayExist_ = false;

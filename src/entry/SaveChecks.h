@@ -19,7 +19,8 @@ struct BasicInfoInput {
 };
 
 // The first failing basic-information check ("主营产品必须选择", ...), or empty text.
-QString basicInfoMessage(const BasicInfoInput& in);
+// *row, when given, gets the row of column C to fill (0 when all is set).
+QString basicInfoMessage(const BasicInfoInput& in, int* row = nullptr);
 
 
 } // namespace orlimet

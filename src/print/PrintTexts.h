@@ -7,6 +7,7 @@
 namespace orlimet::PrintTexts {
 
 inline QString print() { return QStringLiteral("打印"); }
+inline QString preview() { return QStringLiteral("打印预览"); }
 inline QString pdf() { return QStringLiteral("导出PDF"); }
 inline QString scopeLabel() { return QStringLiteral("请选择要输出的报表："); }
 inline QString pdfFilter() { return QStringLiteral("PDF 文件 (*.pdf)"); }

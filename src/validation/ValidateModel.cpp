@@ -300,14 +300,15 @@ QString ValidateModel::checkNumericValues(const QString& year, const QString& se
                                           const QString& taxpayerCode)
 {
     bool failed = false;
-    for (const QString& id : store_.headerIdsOfPeriod(taxpayerCode, ReportPeriod{year, seasonCode})) {
+    for (const StoredHeader& h : store_.headersOfPeriod(taxpayerCode, ReportPeriod{year, seasonCode})) {
+        const QString& id = h.id;
         for (const CellEntry& v : store_.cells(id)) {
             const QString text = v.value.isEmpty() ? QStringLiteral("0") : v.value;
             if (storedNumber(text))
                 continue;
             failed = true;
             if (nonNumericFound)
-                nonNumericFound({id, QString::number(v.row), QString::number(v.column)});
+                nonNumericFound({id, QString::number(v.row), QString::number(v.column), h.sheetName, v.value});
         }
     }
     return failed ? ValidationTexts::nonNumeric() : QString();

@@ -48,6 +48,8 @@ struct NonNumericValue {
     QString headerId;
     QString row;
     QString column;
+    QString sheetName; // the header's baobiao_name
+    QString text;      // as stored
 };
 
 // One rule row made into its condition and message text.

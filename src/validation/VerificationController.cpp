@@ -10,6 +10,8 @@
 #include "data/Lookups.h"
 #include "data/Session.h"
 #include "entry/ReportEntryContext.h"
+#include "workbook/CellAddress.h"
+#include "workbook/CellCaption.h"
 #include "workbook/Workbook.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <tuple>
 #include "validation/ValidationTexts.h"
 
 namespace orlimet {
@@ -67,9 +70,20 @@ bool encodeGbk(const QString& text, QByteArray* out, QString* error)
     return false;
 }
 
+QString nonNumericLine(const NonNumericValue& value, const QString& taxpayerCode, const Workbook& workbook)
+{
+    const int row = value.row.toInt();
+    const int column = value.column.toInt();
+    const int sheet = workbook.findSheet(value.sheetName);
+    const QString caption =
+        workbook.isValidSheet(sheet) ? cellCaptionText(cellCaption(workbook, sheet, row, column)) : QString();
+    const QString letters = column >= 1 ? columnLetters(column) : value.column;
+    return ValidationTexts::nonNumericCell(taxpayerCode, value.sheetName, value.row, letters, caption, value.text);
+}
+
 std::optional<MessageCell> messageLineCell(const QString& line, const Workbook& workbook)
 {
-    static const QRegularExpression cell(QStringLiteral("中 (\\d+)行([A-Z])列"));
+    static const QRegularExpression cell(QStringLiteral("中 (\\d+)行([A-Z]{1,3})列"));
     for (auto it = cell.globalMatch(line); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const QString before = line.left(m.capturedStart());
@@ -89,7 +103,7 @@ std::optional<MessageCell> messageLineCell(const QString& line, const Workbook& 
         if (prefix.endsWith(QStringLiteral("上年度 ")) || prefix.endsWith(QStringLiteral("上季度")))
             continue;
         const int row = m.captured(1).toInt();
-        const int column = columnNumberOf(m.captured(2));
+        const int column = columnNumberOfLetters(m.captured(2));
         if (row < 1 || column < 1)
             continue;
         return MessageCell{sheet, row, column};
@@ -128,6 +142,15 @@ void VerificationController::loadDateList()
         if (!listed)
             periods_.push_back({text, ReportPeriod{p.year, p.season}});
     }
+    // In period order, whatever order they were saved in: a person looks for a period by time.
+    auto key = [](const PeriodListItem& item) {
+        bool yearOk = false, seasonOk = false;
+        const int year = item.period.year.trimmed().toInt(&yearOk);
+        const int season = item.period.season.trimmed().toInt(&seasonOk);
+        return std::make_tuple(!yearOk, yearOk ? year : 0, !seasonOk, seasonOk ? season : 0);
+    };
+    std::stable_sort(periods_.begin(), periods_.end(),
+                     [&key](const PeriodListItem& a, const PeriodListItem& b) { return key(a) < key(b); });
 }
 
 void VerificationController::verify(const std::optional<ReportPeriod>& period, Trigger trigger)
@@ -141,15 +164,6 @@ void VerificationController::verify(const std::optional<ReportPeriod>& period, T
         doVerify(*period, trigger);
     } catch (const DataError& e) {
         ui_.message(e.message());
-    }
-}
-
-void VerificationController::showRejected(const StoredPeriodVerification& result)
-{
-    for (const NonNumericValue& v : result.rejected) {
-        ui_.message(v.headerId);
-        ui_.message(v.row);
-        ui_.message(v.column);
     }
 }
 
@@ -178,14 +192,16 @@ void VerificationController::doVerify(const ReportPeriod& period, Trigger trigge
     if (!entry_.showStoredPeriod(code_, period))
         return;
     const StoredPeriodVerification result = verifyPeriodFigures(session_, code_, year, season, entry_.workbook());
-    // Each pass tells of the values it could not read as numbers, as the window always has.
-    showRejected(result);
-    forcedBox_.setText(result.forcedText);
+    // Each refused value gets one line naming its cell, where a double-click finds it,
+    // instead of bare message boxes of header id, row and column.
+    QString forced = result.forcedText;
+    for (const NonNumericValue& v : result.rejected)
+        forced += QStringLiteral("\r\n") + nonNumericLine(v, code_, entry_.workbook());
+    forcedBox_.setText(forced);
     if (result.passed)
         ui_.message(trigger == Trigger::Button ? ValidationTexts::forcedPassed() : ValidationTexts::verified());
     else
         ui_.message(ValidationTexts::inputWrong());
-    showRejected(result);
     advisoryBox_.setText(result.advisoryText);
 }
 

@@ -38,6 +38,11 @@ struct MessageCell {
 // ("上年度 ", "上季度") are passed over; nullopt when the line names none.
 std::optional<MessageCell> messageLineCell(const QString& line, const Workbook& workbook);
 
+// The forced box's line for a value the numeric check refused, naming its sheet, row and
+// column as the rule messages do, with the line's caption, 行次 and column heading read
+// from the workbook when it holds that sheet.
+QString nonNumericLine(const NonNumericValue& value, const QString& taxpayerCode, const Workbook& workbook);
+
 // An item of the period list: its text ("2010年1-3月") and the period it stands for.
 struct PeriodListItem {
     QString text;
@@ -72,7 +77,6 @@ public:
 private:
     void loadDateList();
     void doVerify(const ReportPeriod& period, Trigger trigger);
-    void showRejected(const StoredPeriodVerification& result);
 
     Session& session_;
     UiServices& ui_;

@@ -20,12 +20,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace orlimet;
 using namespace orlimet::testing;
@@ -75,6 +79,8 @@ TEST_F(AnalysisWindowTest, ShowsTheTableFlagsReasonsAndFormulas)
     // 2009 1-9 is not stored: the year's fourth quarter has no amount of its own.
     EXPECT_EQ(table->item(revenue, 4)->text(), "—");
     EXPECT_TRUE(table->item(revenue, 4)->toolTip().contains("未保存2009年1-9月")) << table->item(revenue, 4)->toolTip().toStdString();
+    // A screen reader hears the same reason, not only a mouse pointer.
+    EXPECT_EQ(table->item(revenue, 4)->data(Qt::AccessibleDescriptionRole).toString(), table->item(revenue, 4)->toolTip());
     const int debt = rowOf(table, "资产负债率");
     EXPECT_EQ(table->item(debt, 4)->text(), "110.00%");
     EXPECT_EQ(table->item(debt, 4)->background().color(), QColor(0xFF, 0xC7, 0xCE));
@@ -132,7 +138,33 @@ TEST_F(AnalysisWindowTest, CopiesTheTableAndWritesPdfAndXls)
     const QByteArray bytes = pdfFile.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_GT(bytes.size(), 10000);
-    EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1); // one page
+    EXPECT_GE(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1);
+    // The table is read at 9 pt, each figure beside its label (more pages rather than
+    // smaller print): the word boxes pdftotext finds.
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(words.waitForFinished(30000));
+    const QString boxes = QString::fromUtf8(words.readAllStandardOutput());
+    auto box = [&](const QString& word) {
+        const QRegularExpression re(QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re")
+                                    + QRegularExpression::escape(word) + QStringLiteral("</word>"));
+        const QRegularExpressionMatch m = re.match(boxes);
+        return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                     QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                            : QRectF();
+    };
+    const QRectF label = box(QStringLiteral("营业收入"));
+    const QRectF value = box(QStringLiteral("1,000.00"));
+    ASSERT_FALSE(label.isNull()) << boxes.left(2000).toStdString();
+    ASSERT_FALSE(value.isNull());
+    EXPECT_GE(label.height(), 9 * 0.9) << "table text below 9 pt";
+    EXPECT_LT(std::abs(label.center().y() - value.center().y()), 2.0);
+    // The names' column is as wide as its longest name, the periods follow closely
+    // instead of spreading over the landscape page (842 pt wide).
+    EXPECT_LT(value.left() - label.right(), 200) << "the figure stands far from its label";
+    const QRectF last = box(QStringLiteral("1,200.00")); // the fourth period of the line
+    ASSERT_FALSE(last.isNull());
+    EXPECT_LT(last.right(), 842 * 0.7);
     // ORLIMET_PRINT_PDF_DIR keeps the PDF to look at, as the print tests do.
     if (const QString keep = qEnvironmentVariable("ORLIMET_PRINT_PDF_DIR"); !keep.isEmpty())
         QFile::copy(pdf, QDir(keep).filePath("analysis.pdf"));

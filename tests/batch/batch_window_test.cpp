@@ -12,6 +12,7 @@
 #include "batch/ui/BatchWindow.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "workbook/grid/F1Book.h"
+#include "workbook/grid/GridView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -204,6 +205,14 @@ TEST_F(BatchWindowTest, DoubleClickOpensThePeriodInTheEntryWindowAfterAskingAbou
     EXPECT_EQ(entry().versionLabel(), "2005年版");
     EXPECT_FALSE(entry().hasUnsavedEdits());
     EXPECT_EQ(ui.texts().size(), 2); // asked once each time
+    // The taxpayer is shown: the entry window's grid has the focus and the batch window
+    // leaves its current cell in view.
+    QWidget* view = entry().grid().view();
+    EXPECT_EQ(view->window()->focusWidget(), view);
+    const QRect cell = entry().grid().currentCellScreenRect();
+    if (!cell.isEmpty()) {
+        EXPECT_TRUE(!w->frameGeometry().intersects(cell) || w->isMinimized());
+    }
 }
 
 // Set ORLIMET_WINDOWS_SHOTS to a folder and run on a real display (xvfb-run with

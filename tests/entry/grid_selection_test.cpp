@@ -34,9 +34,6 @@ TEST(GridPaste, BlockFromTheFirstCellOfTheSelection)
         EXPECT_EQ(writes.back().column, 4);
         EXPECT_EQ(writes.back().text, "6");
     }
-    // Not ended by CR LF: the last line is not pasted; no CR LF at all: nothing.
-    EXPECT_EQ(planPaste(QStringLiteral("1\t2\r\n3\t4"), "$C$5").size(), 2u);
-    EXPECT_TRUE(planPaste(QStringLiteral("1\t2"), "$C$5").empty());
     EXPECT_TRUE(planPaste(QString(), "$C$5").empty());
     EXPECT_TRUE(planPaste(block, QString()).empty());
 
@@ -45,6 +42,36 @@ TEST(GridPaste, BlockFromTheFirstCellOfTheSelection)
     ASSERT_EQ(gap.size(), 3u);
     EXPECT_EQ(gap[1].text, QString());
     EXPECT_EQ(gap[2].column, 3);
+}
+
+TEST(GridPaste, LineEndsOfEverySystemWithOrWithoutAFinalBreak)
+{
+    // Each text is pasted at C5; rows lists what lands, row by row, "|" between fields.
+    struct Case { const char* text; QStringList rows; };
+    const Case cases[] = {
+        {"1\t2\r\n3\t4\r\n", {"1|2", "3|4"}},  // Windows programs
+        {"1\t2\n3\t4\n", {"1|2", "3|4"}},        // Linux programs
+        {"1\t2\r3\t4\r", {"1|2", "3|4"}},        // old Mac programs
+        {"1\t2\n3\t4", {"1|2", "3|4"}},           // no final break: the last line counts
+        {"1\t2\r\n3\t4", {"1|2", "3|4"}},
+        {"1\r\n2\n3\r4", {"1", "2", "3", "4"}}, // mixed
+        {"42", {"42"}},                           // a single value
+        {"42\n", {"42"}},
+        {"1\n\n3\n", {"1", "", "3"}},            // an empty line empties its cell
+    };
+    for (const Case& c : cases) {
+        const auto writes = planPaste(QString::fromUtf8(c.text), "$C$5");
+        QStringList rows;
+        for (const CellWrite& w : writes) {
+            ASSERT_GE(w.row, 5);
+            ASSERT_GE(w.column, 3);
+            while (rows.size() <= w.row - 5)
+                rows.append(QString());
+            QString& r = rows[w.row - 5];
+            r += (w.column > 3 ? QStringLiteral("|") : QString()) + w.text;
+        }
+        EXPECT_EQ(rows, c.rows) << QString::fromUtf8(c.text).toUtf8().toPercentEncoding().constData();
+    }
 }
 
 TEST(GridPaste, AnchorsBeyondColumnHAndNearTheSheetEdge)

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -204,6 +205,17 @@ TEST_F(RecoveryTest, AfterAKillTheTypedFiguresComeBack)
     EXPECT_TRUE(p->entry()->controller().hasUnsavedEdits());
     EXPECT_EQ(p->app.mainForm()->unsavedText(), "未保存");
     EXPECT_EQ(p->records(), 1) << "kept until the figures are saved or discarded";
+    // Each sheet opens where the template starts, not at the last cell written back.
+    F1Book& grid = p->entry()->grid();
+    EXPECT_EQ(grid.ActiveSheet(), 1);
+    const Sheet& balance = grid.workbook().sheet(2);
+    for (auto [row, col] : {std::pair{6, 3}, std::pair{5, 4}})
+        EXPECT_FALSE(balance.currentRow == row && balance.currentColumn == col) << "the cursor is left on a figure written back";
+    for (int s = 1; s <= grid.SheetCount(); ++s) {
+        grid.ActiveSheet(s);
+        EXPECT_EQ(grid.view()->verticalScrollBar()->value(), 0) << "sheet " << s << " opens scrolled";
+        EXPECT_EQ(grid.view()->horizontalScrollBar()->value(), 0) << "sheet " << s << " opens scrolled";
+    }
 }
 
 // Two copies running at once each keep their own record: neither is offered the other's,

@@ -64,6 +64,41 @@ TEST(BasicInfoChecks, OrderAndRequiredCellsPerIndustry)
     EXPECT_EQ(basicInfoMessage(unknown), QString());
 }
 
+TEST(BasicInfoChecks, TheRefusalNamesTheCellToFill)
+{
+    std::map<int, QString> cells;
+    for (int r : {4, 5, 6, 7, 8, 11, 12, 13})
+        cells[r] = "1";
+    struct Case {
+        const char* industry;
+        int product, status, collector;
+        int emptyRow; // 0: every blue cell filled
+        int expectedRow;
+    };
+    const Case cases[] = {
+        {"1", -1, -1, 0, 0, 3},  // 主营产品 drop-down in C3
+        {"2", 0, -1, 0, 0, 9},   // status in C9
+        {"1", 0, 0, -1, 0, 10},  // collector in C10
+        {"1", 0, 0, 0, 6, 6},    // the first empty blue cell
+        {"3", -1, 0, 0, 12, 12}, // industry 3: only C11..C13 count
+        {"3", -1, 0, 0, 5, 0},
+        {"1", 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.industry << " expecting row " << c.expectedRow);
+        std::map<int, QString> these = cells;
+        these.erase(c.emptyRow);
+        BasicInfoInput in = filled(c.industry, &these);
+        in.product = c.product;
+        in.status = c.status;
+        in.collector = c.collector;
+        int row = -1;
+        const QString message = basicInfoMessage(in, &row);
+        EXPECT_EQ(row, c.expectedRow);
+        EXPECT_EQ(message.isEmpty(), c.expectedRow == 0);
+    }
+}
+
 TEST(TypedPeriod, OnlyYearsAndMonthRangesPass)
 {
     EXPECT_EQ(typedPeriodMessage("2009", "1-12"), QString());

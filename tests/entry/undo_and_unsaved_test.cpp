@@ -371,3 +371,26 @@ TEST_F(UndoAndUnsavedTest, NumbersAsInputMethodsTypeThemAndTextLeftInAmountCells
     type(12, 3, "abc");
     EXPECT_FALSE(isTextWhereNumberExpected(wb, 1, 12, 3));
 }
+
+TEST_F(UndoAndUnsavedTest, TheStatusPanelForgetsWhatNoLongerHolds)
+{
+    auto status = [&] { return app().mainForm()->statusText(); };
+    grid().ActiveSheet(2);
+    // "该单元格应填数值" goes once the text is a number, typed over or undone.
+    grid().SetCurrentCell(5, 3);
+    type(5, 3, "12元");
+    ASSERT_EQ(status(), "该单元格应填数值");
+    type(5, 3, "12");
+    EXPECT_EQ(status(), "");
+    type(5, 3, "abc");
+    ASSERT_EQ(status(), "该单元格应填数值");
+    key(Qt::Key_Z);
+    EXPECT_EQ(status(), "");
+    // "求和=" after 粘贴 is the sum of what was pasted, not of what was there before.
+    grid().SetCurrentCell(8, 3);
+    emit grid().MouseAction(1, 0, 0, 0);
+    ASSERT_EQ(status(), "求和=0");
+    ui().clipboard = QStringLiteral("300\n");
+    click("Command1");
+    EXPECT_EQ(status(), "求和=300");
+}

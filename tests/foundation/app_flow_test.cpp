@@ -210,6 +210,23 @@ TEST_F(AppFlowTest, LoginStartsWhereAPersonTypesAndIsADialogToAScreenReader)
     EXPECT_EQ(login()->focusWidget(), child<QLineEdit>(login(), "text_password"));
 }
 
+TEST_F(AppFlowTest, TheFirstLoginWindowIsShownBeforeTheDataFileIsOpened)
+{
+    addUserWithTaxpayer("Alice", "pw");
+    session.connection().close();
+    app.showFirstLogin();
+    ASSERT_NE(login(), nullptr);
+    auto* names = child<QComboBox>(login(), "Combo1");
+    // Shown at once; the data file (key derivation, schema check) waits for the first paint.
+    EXPECT_TRUE(login()->isVisible());
+    EXPECT_EQ(names->count(), 0);
+    EXPECT_FALSE(session.connection().isOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names->count() > 0; }, 5000));
+    EXPECT_TRUE(session.connection().isOpen());
+    EXPECT_EQ(names->currentText(), "Alice");
+    EXPECT_EQ(login()->focusWidget(), child<QLineEdit>(login(), "text_password"));
+}
+
 TEST_F(AppFlowTest, ATypedNameIsNotCompletedFromTheList)
 {
     addUserWithTaxpayer("Alice", "a");
@@ -244,10 +261,10 @@ TEST_F(AppFlowTest, MenusStatusBarAndHelp)
         menus << menuAction->text() + ":" + items.join('|');
     }
     EXPECT_EQ(menus, QStringList({
-                         "用户管理:-|修改密码|-|切换用户|-|退出系统",
-                         "模板操作:管理历史数据|-|查看历史报表|批量校验与导出|-|财务分析|-|报表版本设置|-|显示主操作界面|-|添加纳税人",
-                         "数据备份与恢复:-|数据备份|-|数据恢复",
-                         "帮助:-|操作帮助|-|填报说明|-|关于 Orlimet",
+                         "用户管理(&U):-|修改密码|-|切换用户|-|退出系统",
+                         "模板操作(&T):管理历史数据|-|查看历史报表|批量校验与导出|-|财务分析|-|报表版本设置|-|显示主操作界面|-|添加纳税人",
+                         "数据备份与恢复(&B):-|数据备份|-|数据恢复",
+                         "帮助(&H):-|操作帮助|-|填报说明|-|关于 Orlimet",
                      }));
 
     const QList<QLabel*> panels = main->statusBar()->findChildren<QLabel*>(QRegularExpression("^Panel\\d$"));

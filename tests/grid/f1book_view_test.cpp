@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -177,6 +178,33 @@ TEST_F(GridTest, LayoutShowsWidthsHeightsHiddenRowsColumnsAndMerges)
     book.SetCurrentCell(5600, 1);
     const QRect r = v->visualRect(v->model()->index(5599, 0));
     EXPECT_TRUE(v->viewport()->rect().intersects(r));
+}
+
+TEST_F(GridTest, AHiddenColumnsBordersDrawNothingBesideItsNeighbour)
+{
+    // The 2005 cash-flow template keeps bordered copies of its subtotals in a hidden
+    // column: their left edges showed as stray segments beside the shown column.
+    Workbook& wb = book.workbook();
+    const int s = wb.addSheet(QStringLiteral("表"));
+    Sheet& sh = wb.sheet(s);
+    sh.hiddenColumns = {5};
+    Style boxed;
+    boxed.left = BorderLine{BorderStyle::Thin, 0xFF000000};
+    boxed.right = boxed.left;
+    sh.cellAt(3, 5).style = wb.styles().intern(boxed); // E3, hidden
+    sh.cellAt(3, 6).value = Value::number(1);          // F3 shown
+    wb.recalculateAll();
+    book.ActiveSheet(s);
+    book.ViewOptionC(false); // no grid lines: only borders are drawn
+    QCoreApplication::processEvents();
+    GridView* v = book.view();
+    ASSERT_TRUE(v->isColumnHidden(4));
+    const QRect d3 = v->visualRect(v->model()->index(2, 3));
+    const QImage shot = v->viewport()->grab().toImage();
+    for (int x = d3.right() - 1; x <= d3.right() + 1; ++x) {
+        const QColor c = shot.pixelColor(x, d3.center().y());
+        EXPECT_GT(c.lightness(), 200) << "a line at x=" << x;
+    }
 }
 
 TEST_F(GridTest, ZoomScalesTheSheetAndCtrlWheelChangesIt)

@@ -134,6 +134,9 @@ TEST_F(HelpWindowTest, HelpMenuItemsOpenOneWindowAtEachBooksFirstPage)
     EXPECT_EQ(help->currentPage(), "manual/index.html");
     EXPECT_TRUE(QTest::qWaitForWindowActive(help));
     EXPECT_EQ(help->windowTitle(), "帮助 - 操作帮助");
+    // Owned by the main window like every other window: a click there does not bury it.
+    EXPECT_EQ(help->parentWidget(), main);
+    EXPECT_EQ(help->windowType(), Qt::Dialog);
     EXPECT_TRUE(help->browser()->toPlainText().contains("操作帮助"));
     // Both books in the contents tree.
     ASSERT_EQ(help->contentsTree()->topLevelItemCount(), 2);

@@ -151,7 +151,7 @@ TEST_F(BackupRestoreTest, BackupThenRestoreBringsBackThatMomentAndKeepsTheReplac
     EXPECT_EQ(ui.texts(), QStringList({"你确定要恢复到以前数据吗?\n" + QDir::toNativeSeparators(backup.backupFile())
                                            + "\n（文件时间：" + written.toString("yyyy-MM-dd HH:mm:ss") + "）",
                                        "已经成功恢复"}));
-    EXPECT_EQ(ui.calls.front().buttons, UiServices::Buttons::OkCancel);
+    EXPECT_EQ(ui.calls.front().buttons, UiServices::Buttons::OkCancelDefaultCancel) << "取消 is the default, as before deletions";
     // The next query reads the restored data through the reopened connection.
     EXPECT_EQ(taxpayers(), QStringList({"北方钢铁"}));
     EXPECT_TRUE(session.connection().isOpen());

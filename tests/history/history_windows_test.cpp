@@ -279,12 +279,13 @@ TEST_F(HistoryWindowsTest, BackupAndTheRestoreWindowFromTheMenu)
     ui.fileToOpen(backupFile);
     child<QPushButton>(w, "choose_file")->click();
     EXPECT_EQ(path->text(), backupFile);
-    EXPECT_EQ(ui.calls.back().text, session.programDir() + "|mdb文件(*.mdb)");
+    // The chooser starts in the 备份 folder, where the backups are.
+    const QString backups = QDir::toNativeSeparators(DataFileBackup(session, ui).backupFolder());
+    EXPECT_EQ(ui.calls.back().text, backups + "|mdb文件(*.mdb)");
     ui.fileToOpen(QString()); // cancelled: the path stays
     child<QPushButton>(w, "choose_file")->click();
     EXPECT_EQ(path->text(), backupFile);
-    // The chooser starts again where the person chose last (remembered in the settings).
-    EXPECT_EQ(ui.calls.back().text, QDir::toNativeSeparators(QFileInfo(backupFile).absolutePath()) + "|mdb文件(*.mdb)");
+    EXPECT_EQ(ui.calls.back().text, backups + "|mdb文件(*.mdb)");
 
     // The menu item again brings the same window forward with its path.
     EXPECT_EQ(open<RestoreWindow>("数据恢复", "impnsrxx_form"), w);

@@ -97,6 +97,35 @@ protected:
 
 } // namespace
 
+TEST_F(PrintButtonsTest, PreviewShowsThePagesAsTheyWillPrint)
+{
+    const QString path = out.filePath("preview.pdf");
+    printInto(path); // what the preview paints lands in this file
+    ui.itemToChoose(-1);
+    click("cmd_preview");
+    EXPECT_EQ(callKinds(), QStringList{"chooseItem"});
+
+    ui.clearCalls();
+    ui.itemToChoose(1);
+    ui.printDialogAnswer(false); // looked at, not printed
+    click("cmd_preview");
+    EXPECT_EQ(callKinds(), (QStringList{"chooseItem", "printPreview"}));
+    EXPECT_EQ(ui.calls.back().caption, "打印预览");
+    const PdfReadBack shown = readPdf(path);
+    ASSERT_TRUE(shown.error.isEmpty()) << shown.error.toStdString();
+    EXPECT_GE(shown.pages.size(), entry().workbook().sheetCount());
+    EXPECT_TRUE(shown.pages[0].contains("纳税人名称：北方钢铁有限公司"));
+    // Before 打印, and in the menu with the other commands.
+    const QList<QPushButton*> buttons = entry().findChildren<QPushButton*>();
+    auto at = [&](const char* name) {
+        for (int i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->objectName() == QLatin1String(name))
+                return i;
+        return -1;
+    };
+    EXPECT_EQ(at("cmd_preview") + 1, at("cmd_print"));
+}
+
 TEST_F(PrintButtonsTest, PrintingWaitsForTheDialogAndPrintsTheChosenSheets)
 {
     const QString path = out.filePath("printed.pdf");

@@ -106,6 +106,21 @@ bool ScriptedUiServices::setUpPrinter(QPrinter& printer, const QString& caption)
     return accept;
 }
 
+bool ScriptedUiServices::previewPrint(QPrinter& printer, const QString& caption,
+                                      const std::function<void(QPrinter&)>& paint)
+{
+    calls.push_back({QStringLiteral("printPreview"), QString(), caption});
+    if (printerSetUp) {
+        printerSetUp(printer);
+        paint(printer);
+    }
+    if (printAnswers.empty())
+        return false;
+    const bool printed = printAnswers.front();
+    printAnswers.pop_front();
+    return printed;
+}
+
 QString ScriptedUiServices::clipboardText()
 {
     calls.push_back({QStringLiteral("clipboardText"), clipboard, QString()});

@@ -14,6 +14,7 @@ namespace orlimet {
 
 struct UiCall {
     // "message", "question", "openFile", "pickFolder", "saveFile", "chooseItem", "askText", "setUpPrinter",
+    // "printPreview",
     // "clipboardText", "setClipboardText", "showHelp"
     QString kind;
     QString text;
@@ -32,6 +33,10 @@ public:
     int chooseItem(const QString& caption, const QString& label, const QStringList& items) override;
     QString askText(const QString& caption, const QString& label, bool hidden = false) override;
     bool setUpPrinter(QPrinter& printer, const QString& caption) override;
+    // Recorded as "printPreview"; with printerSetUp given, the printer is set up by it and
+    // the pages are painted once, as the preview would show them. Answers printAnswers' next.
+    bool previewPrint(QPrinter& printer, const QString& caption,
+                      const std::function<void(QPrinter&)>& paint) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
     void showHelp(const QString& filePath) override;

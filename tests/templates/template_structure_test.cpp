@@ -236,7 +236,7 @@ TEST_P(DeliveredTemplateTest, EveryStatementTotalIsRuledInItsOwnRow)
 
 INSTANTIATE_TEST_SUITE_P(All, DeliveredTemplateTest, ::testing::ValuesIn(templatesAndCalcCopies()), nameOf);
 
-// The statements keep their title, unit and column captions (行次, the amount columns)
+// The sheets keep their title, unit and column captions (行次, the amount columns)
 // in view while the body scrolls. (The Calc-saved copies are converted headless, which
 // writes no view settings.)
 TEST(DeliveredTemplates, StatementHeadingsAreFrozen)
@@ -245,7 +245,9 @@ TEST(DeliveredTemplates, StatementHeadingsAreFrozen)
         Workbook wb;
         ASSERT_TRUE(readXlsx(templatePath(t), wb, nullptr));
         ASSERT_EQ(wb.sheetCount(), 5);
-        EXPECT_EQ(wb.sheet(1).frozenRows, 0) << "the basic information is one short form";
+        // The basic information keeps its title and its captions (项目, 填写说明, 内容) too.
+        EXPECT_EQ(wb.sheet(1).frozenRows, 2) << t.file.toStdString();
+        EXPECT_EQ(storedText(wb, 1, 2, 1), QStringLiteral("项目")) << t.file.toStdString();
         for (int s = 2; s <= wb.sheetCount(); ++s) {
             const std::string where = t.file.toStdString() + " " + wb.sheet(s).name().toStdString();
             EXPECT_EQ(wb.sheet(s).frozenRows, 3) << where;

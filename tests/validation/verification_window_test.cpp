@@ -14,6 +14,7 @@
 #include "workbook/CellTransfer.h"
 #include "workbook/NumberFormat.h"
 #include "workbook/Workbook.h"
+#include "workbook/grid/F1Book.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 #include "validation/ValidationTexts.h"
 
 using namespace orlimet;
@@ -53,6 +56,11 @@ bool readTemplate(const QString&, Workbook& wb, QString*)
     for (int c = 0; c < rule.size(); ++c)
         put(basic, 5501, c + 1, rule[c]);
     const int balance = scratch.addSheet(QStringLiteral("资产负债表"));
+    // Headings and one line's caption, as a statement has them.
+    for (const auto& [col, heading] : {std::pair<int, const char*>{1, "资产"}, {2, "行次"}, {3, "期末余额"}, {4, "年初余额"}})
+        put(balance, 9, col, QString::fromUtf8(heading));
+    put(balance, 12, 1, "应收账款");
+    scratch.sheet(balance).cellAt(12, 2).value = Value::number(4);
     put(balance, 5100, 1, "1000,1,1000,1");
     put(balance, 1000, 1, "10,3,30,4");
     scratch.addSheet(QStringLiteral("经营信息表"));
@@ -143,9 +151,9 @@ TEST_F(VerificationWindowTest, ControlsCaptionsAndThePeriodList)
     EXPECT_EQ(child<QPushButton>(*w, "Command1")->text(), "退出");
     auto* list = child<QListWidget>(*w, "date_list");
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
-    ASSERT_EQ(list->count(), 2); // one item per period, in the order of their first headers
-    EXPECT_EQ(list->item(0)->text(), "2010年1-12月");
-    EXPECT_EQ(list->item(1)->text(), "2010年1-3月");
+    ASSERT_EQ(list->count(), 2); // one item per period, in period order (1-12 was stored first)
+    EXPECT_EQ(list->item(0)->text(), "2010年1-3月");
+    EXPECT_EQ(list->item(1)->text(), "2010年1-12月");
     EXPECT_EQ(box(*w, "text_wrong_mes"), "");
     EXPECT_TRUE(ui.calls.empty());
 }
@@ -160,7 +168,7 @@ TEST_F(VerificationWindowTest, NoCurrentItemAsksForAPeriod)
 TEST_F(VerificationWindowTest, ButtonAndDoubleClickVerifyTheStoredPeriodInTheEntryWindow)
 {
     auto w = openWindow();
-    choose(*w, 0);
+    choose(*w, 1);
     QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
     EXPECT_EQ(ui.texts(), (QStringList{kTemplate, "强制性验证通过！"}));
     EXPECT_EQ(box(*w, "text_wrong_mes"), ValidationTexts::allPassed());
@@ -178,7 +186,7 @@ TEST_F(VerificationWindowTest, ButtonAndDoubleClickVerifyTheStoredPeriodInTheEnt
     EXPECT_EQ(shown(2, 30, 3), "40");
 
     ui.clearCalls();
-    doubleClick(*w, 1);
+    doubleClick(*w, 0);
     EXPECT_EQ(ui.texts(), (QStringList{kTemplate, "数据输入有误！请查看校验信息"}));
     EXPECT_EQ(box(*w, "text_wrong_mes"), kFailLine);
     EXPECT_EQ(textColour(), QColor(Qt::red));
@@ -187,7 +195,7 @@ TEST_F(VerificationWindowTest, ButtonAndDoubleClickVerifyTheStoredPeriodInTheEnt
     EXPECT_EQ(shown(2, 30, 3), "30");
 
     ui.clearCalls();
-    doubleClick(*w, 0);
+    doubleClick(*w, 1);
     EXPECT_EQ(ui.texts(), (QStringList{kTemplate, "数据验证通过！"}));
     EXPECT_EQ(box(*w, "text_warning_mes"), "");
 }
@@ -212,7 +220,7 @@ TEST_F(VerificationWindowTest, VerifiesTheTaxpayerItWasOpenedForAndTheEntryWindo
     ASSERT_EQ(session.currentIndustryCode, "3");
     templatesRead.clear();
     ui.clearCalls();
-    choose(*w, 1); // 2010年1-3月 of 110
+    choose(*w, 0); // 2010年1-3月 of 110
     QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
     // The entry window is back on 110, with 110's template, figures and rules.
     EXPECT_EQ(entry->taxpayerCode(), "110");
@@ -228,7 +236,7 @@ TEST_F(VerificationWindowTest, VerifiesTheTaxpayerItWasOpenedForAndTheEntryWindo
 TEST_F(VerificationWindowTest, UnsavedEditsAreAskedAboutBeforeTheStoredPeriodReplacesThem)
 {
     auto w = openWindow();
-    choose(*w, 1);
+    choose(*w, 0);
     entry->workbook().enter(2, 30, 3, "55");
     ui.answer(UiServices::Answer::Cancel);
     QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
@@ -249,21 +257,35 @@ TEST_F(VerificationWindowTest, UnsavedEditsAreAskedAboutBeforeTheStoredPeriodRep
     EXPECT_EQ(ui.texts(), (QStringList{kTemplate, "数据输入有误！请查看校验信息"}));
 }
 
-TEST_F(VerificationWindowTest, NonNumericValueShowsItsThreeBoxesInEachPass)
+TEST_F(VerificationWindowTest, NonNumericValueIsOneLineNamingItsCellWhereADoubleClickLands)
 {
-    const QString id = store("3", {{12, 3, "十二"}});
+    store("3", {{12, 3, "十二"}, {20, 4, "abc"}});
     auto w = openWindow();
-    choose(*w, 2);
+    choose(*w, 1);
     QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
-    EXPECT_EQ(ui.texts(), (QStringList{kTemplate, id, "12", "3", "数据输入有误！请查看校验信息", id, "12", "3"}));
-    EXPECT_EQ(box(*w, "text_wrong_mes"), ValidationTexts::nonNumeric());
+    // No bare boxes of header id, row and column: the result once.
+    EXPECT_EQ(ui.texts(), (QStringList{kTemplate, "数据输入有误！请查看校验信息"}));
+    const QString first = " 110 资产负债表中 12行C列（应收账款，行次4，期末余额）的内容“十二”不是数值，数据输入有误！";
+    const QString second = " 110 资产负债表中 20行D列（年初余额）的内容“abc”不是数值，数据输入有误！";
+    EXPECT_EQ(box(*w, "text_wrong_mes"), ValidationTexts::nonNumeric() + "\r\n" + first + "\r\n" + second);
     EXPECT_EQ(box(*w, "text_warning_mes"), "");
+
+    // A double-click on a line selects its cell.
+    entry->workbook().setActiveSheet(1);
+    auto* forced = child<QPlainTextEdit>(*w, "text_wrong_mes");
+    const QRect line = forced->cursorRect(QTextCursor(forced->document()->findBlockByNumber(2)));
+    QTest::mouseClick(forced->viewport(), Qt::LeftButton, {}, line.center());
+    QTest::mouseDClick(forced->viewport(), Qt::LeftButton, {}, line.center());
+    const Workbook& wb = entry->workbook();
+    EXPECT_EQ(wb.activeSheet(), 2);
+    EXPECT_EQ(wb.sheet(2).currentRow, 20);
+    EXPECT_EQ(wb.sheet(2).currentColumn, 4);
 }
 
 TEST_F(VerificationWindowTest, ExportWritesTheFourLinesInGbkWithCrLf)
 {
     auto w = openWindow();
-    doubleClick(*w, 1);
+    doubleClick(*w, 0);
     auto* advisory = child<QPlainTextEdit>(*w, "text_warning_mes");
     advisory->moveCursor(QTextCursor::End);
     advisory->insertPlainText("已核对"); // typed text goes into the file too
@@ -304,7 +326,7 @@ TEST_F(VerificationWindowTest, AFileThatCannotBeWrittenIsReported)
 TEST_F(VerificationWindowTest, DoubleClickingAMessageLineSelectsItsCell)
 {
     auto w = openWindow();
-    doubleClick(*w, 1);
+    doubleClick(*w, 0);
     const Workbook& wb = entry->workbook();
     const struct {
         const char* line;
@@ -350,7 +372,7 @@ TEST_F(VerificationWindowTest, TheVerificationOfShownFiguresNeedsNoWindow)
     EXPECT_EQ(forcedOnly.advisoryText, "");
     // The window shows what the service returns for the same figures.
     auto w = openWindow();
-    choose(*w, 1);
+    choose(*w, 0);
     QTest::mouseClick(child<QPushButton>(*w, "Cmd_Export"), Qt::LeftButton);
     const StoredPeriodVerification both = verifyPeriodFigures(session, "110", "2010", "1", entry->workbook());
     EXPECT_EQ(box(*w, "text_wrong_mes"), both.forcedText);

@@ -3,11 +3,14 @@
 // owned by the main window and in front of it while the person works in the grid.
 #include "WindowsFixture.h"
 
+#include "common/ui/WindowFront.h"
 #include "export/ui/ExcelExportWindow.h"
 #include "workbook/grid/F1Book.h"
 #include "workbook/grid/GridView.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QScrollBar>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -16,6 +19,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QWindow>
 
 using namespace orlimet;
@@ -164,6 +169,26 @@ TEST_F(SmallScreenTest, WindowsOfTheirOwnStayAboveTheMainWindowWhileThePersonWor
         }
 }
 
+TEST_F(SmallScreenTest, AWindowStepsAsideFromTheCellItPointsAt)
+{
+    QWidget* verification = pressEntryButton("cmd_yanzheng", "Form_Export");
+    ASSERT_NE(verification, nullptr);
+    F1Book& grid = entry()->grid();
+    grid.ActiveSheet(2);
+    for (auto [row, col] : {std::pair{5, 3}, std::pair{18, 4}, std::pair{25, 7}, std::pair{8, 8}}) {
+        SCOPED_TRACE(::testing::Message() << "row " << row << " column " << col);
+        grid.SetCurrentCell(row, col);
+        QCoreApplication::processEvents();
+        const QRect cell = grid.currentCellScreenRect();
+        ASSERT_FALSE(cell.isEmpty());
+        verification->move(cell.center() - QPoint(verification->width() / 2, verification->height() / 2));
+        ASSERT_TRUE(verification->frameGeometry().intersects(cell));
+        moveClearOf(verification, cell);
+        EXPECT_FALSE(verification->frameGeometry().intersects(cell));
+        EXPECT_TRUE(screenArea().contains(verification->frameGeometry()));
+    }
+}
+
 TEST_F(SmallScreenTest, ValueLabelsAreReadByTheirValueWithTheCaptionAsDescription)
 {
     QWidget* viewer = runMenu("查看历史报表", "historyBaobiao_form");
@@ -226,6 +251,40 @@ TEST_F(SmallScreenTest, PicturesOfEveryWindow)
     shoot("Form_Import");
     if (preview)
         preview->close();
+    // The version list open, its chosen item highlighted; the batch desk before a run.
+    if (QWidget* version = runMenu("报表版本设置", "version_choose_form")) {
+        auto* box = version->findChild<QComboBox*>("Combo_Version");
+        if (box)
+            box->showPopup();
+        shoot("version_list_open");
+        if (box)
+            box->hidePopup();
+        (version->parentWidget() && !version->isWindow() ? version->parentWidget() : version)->close();
+    }
+    if (QWidget* batch = pressEntryButton("Cmd_Batch", "Form_Batch")) {
+        shoot("Form_Batch");
+        batch->close();
+    }
+    // The basic information scrolled: its captions stay in view.
+    entry()->grid().ActiveSheet(1);
+    entry()->grid().view()->verticalScrollBar()->setValue(entry()->grid().view()->verticalScrollBar()->maximum());
+    shoot("basic-scrolled");
+    // A message line double-clicked: the cell it names selected, the window beside it.
+    if (QWidget* verification = pressEntryButton("cmd_yanzheng", "Form_Export")) {
+        auto* forced = verification->findChild<QPlainTextEdit*>("text_wrong_mes");
+        forced->setPlainText(QStringLiteral(" 110105123456789 资产负债表中 20行C列（存货，行次9，期末余额）的内容“十二”不是数值，数据输入有误！"));
+        const QPoint line = forced->cursorRect(QTextCursor(forced->document()->firstBlock())).center();
+        QTest::mouseDClick(forced->viewport(), Qt::LeftButton, {}, line);
+        shoot("verification-message-cell");
+        verification->close();
+    }
+    // The 2005 statements: the cash-flow sheet's subtotal rows.
+    if (entry()->loadTemplateForVersion(QStringLiteral("2005年版"))) {
+        entry()->grid().ActiveSheet(4);
+        shoot("cashflow2005");
+        entry()->grid().view()->verticalScrollBar()->setValue(entry()->grid().view()->verticalScrollBar()->maximum() / 2);
+        shoot("cashflow2005-middle");
+    }
 }
 
 } // namespace

@@ -51,6 +51,7 @@ public:
     int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
     QString askText(const QString&, const QString&, bool) override { return {}; }
     bool setUpPrinter(QPrinter&, const QString&) override { return false; }
+    bool previewPrint(QPrinter&, const QString&, const std::function<void(QPrinter&)>&) override { return false; }
     QString clipboardText() override { return {}; }
     void setClipboardText(const QString&) override {}
     void showHelp(const QString&) override {}

@@ -15,7 +15,6 @@ constexpr const char* kFont = "宋体";
 constexpr lxw_color_t kBlueFill = 0x9BC2E6;    // required basic information
 constexpr lxw_color_t kHeaderFill = 0xD9E1F2;
 constexpr lxw_color_t kFormulaFill = 0xF2F2F2; // computed, not typed
-constexpr lxw_color_t kHintColor = 0x595959;
 
 // One libxlsxwriter format per distinct look, shared by all sheets of a file.
 class Formats {
@@ -89,9 +88,8 @@ private:
             format_set_align(f, LXW_ALIGN_CENTER);
             break;
         case Role::Hint:
+            // The body's size and colour: smaller grey text was hard to read on the grid.
             bordered();
-            format_set_font_size(f, 9);
-            format_set_font_color(f, kHintColor);
             format_set_text_wrap(f);
             break;
         case Role::Input:

@@ -136,9 +136,6 @@ std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QStr
         session->connection().setFallbackKey(Settings::defaultDatabasePassword());
     }
     QString openError;
-    // The data commands read the file (export writes its archive elsewhere): an older
-    // file is read as it is, never upgraded behind the person's back.
-    session->connection().setUpgradeAllowed(false);
     if (!session->connection().openConnection(&openError)
         || !(openError = openDataFileProblem(session->connection().db())).isEmpty()) {
         if (Database::isWrongKeyError(openError) && !session->keyedBySettings())

@@ -16,7 +16,6 @@
 #include <QPdfWriter>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace orlimet::analysis {
 
@@ -35,95 +34,105 @@ void drawChart(QPainter& p, QChart* chart, const QRectF& target)
     scene.render(&p, target, scene.sceneRect(), Qt::KeepAspectRatio);
 }
 
-// The largest font (points) at which rows lines fit the height and the widest amount and
-// period label fit a column of a panel that wide.
-double fittingSize(QPainter& p, const AnalysisTable& t, int rows, double width, double height, double nameShare)
-{
-    const int columns = static_cast<int>(t.periods.size()) + 1;
-    QFont font(kFontFamily);
-    double size = 9;
-    for (; size > 3; size -= 0.25) {
-        font.setPointSizeF(size);
-        const QFontMetricsF m(font, p.device());
-        if (m.height() * 1.15 * rows > height)
-            continue;
-        double widest = m.horizontalAdvance(QStringLiteral("−999,999,999.99"));
-        for (const ReportPeriod& period : t.periods)
-            widest = std::max(widest, m.horizontalAdvance(periodLabel(period)));
-        if (columns == 1 || widest * 1.1 <= width * (1 - nameShare) / (columns - 1))
-            break;
+// The table at a readable size (9 pt): the names' column as wide as its longest name,
+// each period's column as wide as its widest figure, so a value stands beside its label.
+// What does not fit goes on further pages (rows down, periods across), each with the
+// heading row again.
+class TablePages {
+public:
+    TablePages(QPainter& p, QPdfWriter& pdf, const AnalysisTable& t) : p_(p), pdf_(pdf), t_(t)
+    {
+        font_ = QFont(kFontFamily);
+        font_.setPointSizeF(kTablePoints);
+        bold_ = font_;
+        bold_.setBold(true);
+        const QFontMetricsF m(font_, &pdf_);
+        const QFontMetricsF mb(bold_, &pdf_);
+        rowHeight_ = m.height() * 1.3;
+        gap_ = m.horizontalAdvance(QStringLiteral("中中"));
+        nameWidth_ = mb.horizontalAdvance(QStringLiteral("项目"));
+        for (const AnalysisRow& row : t_.rows)
+            nameWidth_ = std::max(nameWidth_, (row.heading ? mb : m).horizontalAdvance(row.name));
+        nameWidth_ += gap_;
+        cellWidth_ = m.horizontalAdvance(QStringLiteral("−999,999,999.99"));
+        for (const ReportPeriod& period : t_.periods)
+            cellWidth_ = std::max(cellWidth_, mb.horizontalAdvance(periodLabel(period)));
+        cellWidth_ += gap_;
     }
-    return size;
-}
 
-void drawPanel(QPainter& p, const AnalysisTable& t, int firstRow, int endRow, const QRectF& area,
-               const QFont& font, double nameShare)
-{
-    const int columns = static_cast<int>(t.periods.size()) + 1;
-    const QFontMetricsF m(font, p.device());
-    const double rowHeight = m.height() * 1.15;
-    const double nameWidth = area.width() * nameShare;
-    const double cellWidth = columns > 1 ? (area.width() - nameWidth) / (columns - 1) : 0;
-    auto cellRect = [&](int row, int column) {
-        const double x = column == 0 ? area.left() : area.left() + nameWidth + (column - 1) * cellWidth;
-        return QRectF(x, area.top() + row * rowHeight, column == 0 ? nameWidth : cellWidth, rowHeight);
-    };
-    QFont bold = font;
-    bold.setBold(true);
-    p.setFont(bold);
-    p.drawText(cellRect(0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("项目"));
-    for (int c = 1; c < columns; ++c)
-        p.drawText(cellRect(0, c), Qt::AlignRight | Qt::AlignVCenter, periodLabel(t.periods[c - 1]));
-    for (int r = firstRow; r < endRow; ++r) {
-        const AnalysisRow& row = t.rows[r];
-        const int line = r - firstRow + 1;
-        p.setFont(row.heading ? bold : font);
-        p.drawText(cellRect(line, 0), Qt::AlignLeft | Qt::AlignVCenter, row.name);
-        if (row.heading)
-            continue;
-        for (int c = 1; c < columns; ++c) {
-            const AnalysisCell& cell = row.cells[c - 1];
-            const QRectF rect = cellRect(line, c);
-            if (!cell.flag.isEmpty())
-                p.fillRect(rect, QColor(0xFF, 0xC7, 0xCE));
-            p.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, cellText(row, cell));
+    // Draws the table from the top of first (the rest of the first page), continuing on
+    // new pages of full; returns the bottom of what was drawn on the last page.
+    double draw(const QRectF& first, const QRectF& full)
+    {
+        const int periods = static_cast<int>(t_.periods.size());
+        const int perPage = std::max(1, int((full.width() - nameWidth_) / cellWidth_));
+        QRectF area = first;
+        double bottom = area.top();
+        for (int from = 0; from < std::max(periods, 1); from += perPage) {
+            const int to = std::min(periods, from + perPage);
+            int row = 0;
+            const int rows = static_cast<int>(t_.rows.size());
+            do {
+                if (area.height() < rowHeight_ * 2) {
+                    pdf_.newPage();
+                    area = full;
+                }
+                const int fit = std::max(1, int(area.height() / rowHeight_) - 1);
+                const int end = std::min(rows, row + fit);
+                bottom = drawPart(area, from, to, row, end);
+                row = end;
+                area = QRectF(full.left(), bottom, full.width(), full.bottom() - bottom);
+                if (row < rows)
+                    area.setHeight(0); // the next part starts a page
+            } while (row < rows);
+            if (to < periods)
+                area.setHeight(0);
         }
+        return bottom;
     }
-    p.setPen(QPen(Qt::gray, 0));
-    p.drawLine(QPointF(area.left(), area.top() + rowHeight), QPointF(area.right(), area.top() + rowHeight));
-    p.setPen(QPen(Qt::black, 0));
-}
 
-// The table in one panel, or in two side by side (the indicators beside the figures) when
-// that gives the larger type: a long table of few periods would otherwise print tiny.
-void drawTable(QPainter& p, const AnalysisTable& t, const QRectF& area)
-{
-    const int total = static_cast<int>(t.rows.size());
-    const double gap = area.width() * 0.03;
-    const double oneShare = t.periods.empty() ? 1.0 : 0.22;
-    const double twoShare = t.periods.empty() ? 1.0 : 0.36;
-    // Two panels split at a section heading near the middle.
-    int split = total;
-    for (int r = 0; r < total; ++r)
-        if (t.rows[r].heading && (split == total || std::abs(r - total / 2) < std::abs(split - total / 2)))
-            split = r;
-    const int longest = std::max(split, total - split) + 1;
-    const double halfWidth = (area.width() - gap) / 2;
-    const double one = fittingSize(p, t, total + 1, area.width(), area.height(), oneShare);
-    const double two = split > 0 && split < total
-        ? fittingSize(p, t, longest, halfWidth, area.height(), twoShare)
-        : 0;
-    QFont font(kFontFamily);
-    if (two > one) {
-        font.setPointSizeF(two);
-        drawPanel(p, t, 0, split, QRectF(area.left(), area.top(), halfWidth, area.height()), font, twoShare);
-        drawPanel(p, t, split, total, QRectF(area.left() + halfWidth + gap, area.top(), halfWidth, area.height()),
-                  font, twoShare);
-    } else {
-        font.setPointSizeF(one);
-        drawPanel(p, t, 0, total, area, font, oneShare);
+private:
+    static constexpr double kTablePoints = 9;
+
+    double drawPart(const QRectF& area, int fromPeriod, int toPeriod, int fromRow, int toRow)
+    {
+        auto cellRect = [&](int line, int column) {
+            const double x = column < 0 ? area.left() : area.left() + nameWidth_ + column * cellWidth_;
+            return QRectF(x, area.top() + line * rowHeight_, column < 0 ? nameWidth_ : cellWidth_ - gap_ / 2,
+                          rowHeight_);
+        };
+        p_.setPen(Qt::black);
+        p_.setFont(bold_);
+        p_.drawText(cellRect(0, -1), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("项目"));
+        for (int c = fromPeriod; c < toPeriod; ++c)
+            p_.drawText(cellRect(0, c - fromPeriod), Qt::AlignRight | Qt::AlignVCenter, periodLabel(t_.periods[c]));
+        for (int r = fromRow; r < toRow; ++r) {
+            const AnalysisRow& row = t_.rows[r];
+            const int line = r - fromRow + 1;
+            p_.setFont(row.heading ? bold_ : font_);
+            p_.drawText(cellRect(line, -1), Qt::AlignLeft | Qt::AlignVCenter, row.name);
+            if (row.heading)
+                continue;
+            for (int c = fromPeriod; c < toPeriod; ++c) {
+                const AnalysisCell& cell = row.cells[c];
+                const QRectF rect = cellRect(line, c - fromPeriod);
+                if (!cell.flag.isEmpty())
+                    p_.fillRect(rect, QColor(0xFF, 0xC7, 0xCE));
+                p_.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, cellText(row, cell));
+            }
+        }
+        const double right = area.left() + nameWidth_ + (toPeriod - fromPeriod) * cellWidth_;
+        p_.setPen(QPen(Qt::gray, 0));
+        p_.drawLine(QPointF(area.left(), area.top() + rowHeight_), QPointF(right, area.top() + rowHeight_));
+        return area.top() + (toRow - fromRow + 1) * rowHeight_;
     }
-}
+
+    QPainter& p_;
+    QPdfWriter& pdf_;
+    const AnalysisTable& t_;
+    QFont font_, bold_;
+    double rowHeight_ = 0, gap_ = 0, nameWidth_ = 0, cellWidth_ = 0;
+};
 
 } // namespace
 
@@ -156,9 +165,15 @@ bool writeAnalysisPdf(const TaxpayerAnalysis& a, const QStringList& trendRows, c
                    Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("纳税人：%1 %2    期间：%3").arg(a.code, a.name, rangeLabel(a.table)));
         const double top = page.top() + titleHeight + headerHeight * 1.3;
-        const double chartHeight = page.height() * 0.34;
-        drawTable(p, a.table, QRectF(page.left(), top, page.width(), page.bottom() - chartHeight - top));
-        const QRectF charts(page.left(), page.bottom() - chartHeight, page.width(), chartHeight);
+        const double bottom = TablePages(p, pdf, a.table).draw(QRectF(page.left(), top, page.width(), page.bottom() - top), page);
+        // The two charts below the table when there is room, else on a page of their own.
+        const double chartHeight = page.height() * 0.4;
+        double chartTop = bottom + headerHeight;
+        if (page.bottom() - chartTop < chartHeight) {
+            pdf.newPage();
+            chartTop = page.top();
+        }
+        const QRectF charts(page.left(), chartTop, page.width(), chartHeight);
         drawChart(p, makeTrendChart(a.table, trendRows),
                   QRectF(charts.left(), charts.top(), charts.width() / 2, charts.height()));
         drawChart(p, makeCompositionChart(a.table),

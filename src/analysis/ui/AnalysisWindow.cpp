@@ -252,6 +252,7 @@ void AnalysisWindow::fillTable()
             name->setFont(f);
         } else {
             name->setToolTip(row.formula + QStringLiteral("\n") + row.explanation);
+            name->setData(Qt::AccessibleDescriptionRole, name->toolTip());
         }
         table_->setItem(r, 0, name);
         if (row.heading)
@@ -266,6 +267,8 @@ void AnalysisWindow::fillTable()
                 tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + cell.flag;
             }
             item->setToolTip(tip);
+            // Tooltips reach only a mouse: a screen reader hears why a figure is "—".
+            item->setData(Qt::AccessibleDescriptionRole, tip);
             table_->setItem(r, c + 1, item);
         }
     }

@@ -72,6 +72,13 @@ void AppController::showRecoveryKey(const QString& recoveryText)
     bringToFront(recovery_);
 }
 
+void AppController::showFirstLogin()
+{
+    login_ = new LoginWindow(*this);
+    login_->loadAfterFirstPaint();
+    login_->show();
+}
+
 void AppController::loginAccepted(bool needsTaxpayer)
 {
     if (const std::optional<QString> other = inUse_.claim(session_.connection().path()))

@@ -33,6 +33,8 @@ public:
 
     // Shows a freshly loaded login window (closing any earlier one), optionally with a name.
     void showLogin(const QString& userName = QString());
+    // The program's first window: shown at once, its data file opened once it is painted.
+    void showFirstLogin();
     // After a successful login: the taxpayer entry window alone, or the main window.
     void loginAccepted(bool needsTaxpayer);
     // Shows the main window with the report entry window inside it.

@@ -6,6 +6,7 @@
 #include "batch/ui/BatchWindow.h"
 #include "common/ui/WindowFront.h"
 #include "entry/ReportEntryContext.h"
+#include "workbook/grid/F1Book.h"
 
 #include <QPointer>
 
@@ -22,8 +23,13 @@ BatchWindow* makeBatchWindow(AppController& app, QWidget* owner, ReportEntryCont
         return mainForm ? mainForm->reportEntry(true) : nullptr;
     };
     window->periodShown = [mainForm] {
-        if (mainForm)
-            mainForm->showReportEntryWindow();
+        if (!mainForm)
+            return;
+        mainForm->showReportEntryWindow();
+        // The entry window takes the focus, so what is typed next goes there.
+        mainForm->activateWindow();
+        if (ReportEntryContext* entry = mainForm->reportEntry(true))
+            entry->grid().setFocus(Qt::OtherFocusReason);
     };
     if (entry)
         window->setPeriod(entry->yearText(), entry->periodText());

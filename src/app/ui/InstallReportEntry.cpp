@@ -15,8 +15,10 @@ void installReportEntry(AppController& app)
 {
     ReportEntryOpeners& openers = app.reportEntryOpeners();
     UiServices& ui = app.ui();
-    openers.print = [&ui](ReportEntryContext& entry) { ReportPrinter(ui, entry).print(); };
-    openers.exportPdf = [&ui](ReportEntryContext& entry) { ReportPrinter(ui, entry).exportPdf(); };
+    Settings* settings = &app.session().settings();
+    openers.preview = [&ui, settings](ReportEntryContext& entry) { ReportPrinter(ui, entry, settings).preview(); };
+    openers.print = [&ui, settings](ReportEntryContext& entry) { ReportPrinter(ui, entry, settings).print(); };
+    openers.exportPdf = [&ui, settings](ReportEntryContext& entry) { ReportPrinter(ui, entry, settings).exportPdf(); };
     app.mainFormHooks().reportEntry = [&app](MainForm& main) -> MainForm::ReportEntry {
         auto* window = new ReportEntryWindow(main.session(), main.ui(), app.reportEntryOpeners());
         QPointer<MainForm> mainForm(&main);

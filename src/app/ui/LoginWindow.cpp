@@ -1,5 +1,7 @@
 #include "LoginWindow.h"
 
+#include <QTimer>
+
 #include "app/AccountFlows.h"
 #include "app/DataFileKeying.h"
 #include "AppController.h"
@@ -130,6 +132,20 @@ void LoginWindow::load()
         names_->setCurrentIndex(0);
     else
         names_->setEditText(QString());
+}
+
+void LoginWindow::paintEvent(QPaintEvent* event)
+{
+    FormWindow::paintEvent(event);
+    if (!loadAfterPaint_)
+        return;
+    loadAfterPaint_ = false;
+    // After this paint reaches the screen, not within it.
+    QTimer::singleShot(0, this, [this] {
+        load();
+        if (!names_->currentText().trimmed().isEmpty() && names_->hasFocus())
+            password_->setFocus();
+    });
 }
 
 void LoginWindow::setUserName(const QString& name)

@@ -22,6 +22,9 @@ public:
 
     // Empties the password box, opens a fresh connection and fills the name list.
     void load();
+    // load() once the window has been painted: at program start the person sees the
+    // window at once, and the data file's key derivation and checks come after.
+    void loadAfterFirstPaint() { loadAfterPaint_ = true; }
     void setUserName(const QString& name);
     RegisterWindow* registerWindow() const { return register_; }
 
@@ -34,12 +37,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     AppController& app_;
     QComboBox* names_;
     QLineEdit* password_;
     QPointer<RegisterWindow> register_;
+    bool loadAfterPaint_ = false;
 };
 
 class RegisterWindow : public FormWindow {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -58,7 +59,7 @@ UiServices& MainForm::ui()
 
 void MainForm::buildMenus()
 {
-    QMenu* users = menuBar()->addMenu(QStringLiteral("用户管理"));
+    QMenu* users = menuBar()->addMenu(QStringLiteral("用户管理(&U)"));
     users->setObjectName(QStringLiteral("menu_user"));
     users->addSeparator();
     addItem(users, QStringLiteral("修改密码"), QStringLiteral("状态： 修改密码"), nullptr, [this] { showPasswordWindow(); });
@@ -67,7 +68,7 @@ void MainForm::buildMenus()
     users->addSeparator();
     addItem(users, QStringLiteral("退出系统"), QString(), nullptr, [this] { app_.quit(); });
 
-    QMenu* reports = menuBar()->addMenu(QStringLiteral("模板操作"));
+    QMenu* reports = menuBar()->addMenu(QStringLiteral("模板操作(&T)"));
     reports->setObjectName(QStringLiteral("menu_template"));
     addItem(reports, QStringLiteral("管理历史数据"), QStringLiteral("状态： 管理历史数据"), &Hooks::historyManagement);
     reports->addSeparator();
@@ -85,14 +86,14 @@ void MainForm::buildMenus()
     addItem(reports, QStringLiteral("添加纳税人"), QStringLiteral("状态： 添加新纳税人"), nullptr,
             [this] { app_.openTaxpayerEntry(); });
 
-    QMenu* backup = menuBar()->addMenu(QStringLiteral("数据备份与恢复"));
+    QMenu* backup = menuBar()->addMenu(QStringLiteral("数据备份与恢复(&B)"));
     backup->setObjectName(QStringLiteral("menu_backup"));
     backup->addSeparator();
     addItem(backup, QStringLiteral("数据备份"), QString(), &Hooks::backup);
     backup->addSeparator();
     addItem(backup, QStringLiteral("数据恢复"), QString(), &Hooks::restore);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("menu_help"));
     help->addSeparator();
     addItem(help, QStringLiteral("操作帮助"), QString(), &Hooks::manualHelp,
@@ -211,6 +212,15 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         if (const auto state = lockKeysOf(static_cast<QKeyEvent*>(event)))
             setLockIndicators(state->numLock, state->capsLock);
+    }
+    // "状态： 修改密码" and the like name a window the menu opened: once a window of the
+    // program closes, the text no longer holds. Message boxes and other dialogs leave it.
+    if (event->type() == QEvent::Close && watched->isWidgetType() && watched != this
+        && activity_->text().startsWith(QStringLiteral("状态："))) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool programWindow = qobject_cast<QMdiSubWindow*>(widget) || (widget->isWindow() && !qobject_cast<QDialog*>(widget));
+        if (programWindow)
+            setStatusText(QString());
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -65,6 +65,11 @@ void PasswordWindow::submit()
 {
     switch (submitPasswordChange(session_, ui_, old_->text(), new_->text(), second_->text())) {
     case PasswordChangeResult::WrongOld:
+        old_->clear();
+        new_->clear();
+        second_->clear();
+        old_->setFocus(Qt::OtherFocusReason); // where the next try starts
+        break;
     case PasswordChangeResult::Changed:
         old_->clear();
         new_->clear();

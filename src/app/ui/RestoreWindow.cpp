@@ -5,6 +5,7 @@
 #include "common/UiServices.h"
 #include "data/Session.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,8 +57,11 @@ QString RestoreWindow::chosenPath() const
 
 void RestoreWindow::chooseFile()
 {
-    const QString file = ui_.openFile(QStringLiteral("选择恢复的文件"),
-                                      session_.settings().startFolder(session_.dataDir()), BackupTexts::fileFilter());
+    // Backups are made into the 备份 folder: that is where a restore looks first.
+    const QString backups = DataFileBackup(session_, ui_).backupFolder();
+    const QString folder = QFileInfo(backups).isDir() ? QDir::toNativeSeparators(backups)
+                                                      : session_.settings().startFolder(session_.dataDir());
+    const QString file = ui_.openFile(QStringLiteral("选择恢复的文件"), folder, BackupTexts::fileFilter());
     if (file.isEmpty())
         return;
     path_->setText(file);

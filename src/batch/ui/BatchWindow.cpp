@@ -3,6 +3,8 @@
 #include "batch/BatchReport.h"
 
 #include "common/ui/WindowFront.h"
+#include "entry/ReportEntryContext.h"
+#include "workbook/grid/F1Book.h"
 #include "validation/ValidateModel.h"
 
 #include <QCloseEvent>
@@ -98,6 +100,7 @@ void BatchWindow::build()
     progress_->setRange(0, 1);
     progress_->setValue(0);
     progress_->setFormat(QStringLiteral("%v / %m"));
+    progress_->setTextVisible(false); // "0 / 1" before any run would count nothing real
     cancel_ = makeButton(QStringLiteral("Cmd_Cancel"), QStringLiteral("取消"), this);
     cancel_->setEnabled(false);
     auto* progressRow = new QHBoxLayout;
@@ -162,6 +165,7 @@ void BatchWindow::relist()
         fillRow(r);
     progress_->setRange(0, 1);
     progress_->setValue(0);
+    progress_->setTextVisible(false);
     current_->clear();
     status_->setText(run ? batchSummary(run->counts(), false) : QString());
     forced_->clear();
@@ -196,6 +200,7 @@ void BatchWindow::startRun(bool exporting)
         return;
     progress_->setRange(0, int(controller_.total()));
     progress_->setValue(0);
+    progress_->setTextVisible(true);
     status_->clear();
     showRunState();
     timer_->start();
@@ -240,6 +245,12 @@ void BatchWindow::openRow(int row)
         return;
     if (periodShown)
         periodShown();
+    // The taxpayer is shown in the entry window: this window steps off the cell in use,
+    // or, too large to step aside, goes to the task bar (the menu brings it back).
+    const QRect cell = entry->grid().currentCellScreenRect();
+    moveClearOf(this, cell);
+    if (!cell.isEmpty() && frameGeometry().intersects(cell))
+        showMinimized();
 }
 
 void BatchWindow::closeEvent(QCloseEvent* event)

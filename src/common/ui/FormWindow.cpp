@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -50,8 +51,16 @@ void FormWindow::setDefaultButton(QPushButton* button)
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
     const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButton_
-        && defaultButton_->isEnabled()) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Enter on a button presses that button, as Space does; elsewhere (a text field)
+    // it presses the window's default button.
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (plain && enter && focused && focused->isEnabled() && focused->isVisible() && focused->window() == window()
+        && isAncestorOf(focused)) {
+        focused->click();
+        return;
+    }
+    if (plain && enter && defaultButton_ && defaultButton_->isEnabled()) {
         defaultButton_->click();
         return;
     }

@@ -6,9 +6,13 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QLibraryInfo>
@@ -61,11 +65,27 @@ UiServices::Answer answerOf(int button, UiServices::Buttons buttons)
     return buttons == UiServices::Buttons::YesNo ? UiServices::Answer::No : UiServices::Answer::Cancel;
 }
 
+// A message box is as wide as its text: a long caption over a short text would be cut
+// in the title bar. A spacer as wide as the caption (with room for the title bar's
+// buttons) keeps it whole.
+void fitCaption(QMessageBox& box, const QString& caption)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || caption.isEmpty())
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true); // most title bars draw the caption bold
+    const int width = QFontMetrics(titleFont).horizontalAdvance(caption) + 140;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 void QtUiServices::message(const QString& text, const QString& caption, Icon icon)
 {
     QMessageBox box(qtIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    fitCaption(box, caption);
     box.exec();
 }
 
@@ -73,6 +93,7 @@ UiServices::Answer QtUiServices::question(const QString& text, const QString& ca
                                           Icon icon)
 {
     QMessageBox box(qtIcon(icon), caption, text, qtButtons(buttons), QApplication::activeWindow());
+    fitCaption(box, caption);
     if (buttons == Buttons::SaveDiscardCancel) {
         // Qt's translation reads "关闭而不保存"; the program's own wording is shorter.
         box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
@@ -130,6 +151,15 @@ bool QtUiServices::setUpPrinter(QPrinter& printer, const QString& caption)
 {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(caption);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUiServices::previewPrint(QPrinter& printer, const QString& caption,
+                               const std::function<void(QPrinter&)>& paint)
+{
+    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) { paint(*p); });
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -16,6 +16,8 @@ public:
     int chooseItem(const QString& caption, const QString& label, const QStringList& items) override;
     QString askText(const QString& caption, const QString& label, bool hidden = false) override;
     bool setUpPrinter(QPrinter& printer, const QString& caption) override;
+    bool previewPrint(QPrinter& printer, const QString& caption,
+                      const std::function<void(QPrinter&)>& paint) override;
     QString clipboardText() override;
     void setClipboardText(const QString& text) override;
     void showHelp(const QString& filePath) override;

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace orlimet {
 
 namespace {
@@ -59,6 +61,48 @@ void keepOnScreen(QWidget* window)
         frame.moveTop(area.top());
     if (frame.topLeft() != window->frameGeometry().topLeft())
         window->move(frame.topLeft());
+}
+
+void moveClearOf(QWidget* window, const QRect& area)
+{
+    if (!window || !window->isWindow() || area.isEmpty())
+        return;
+    constexpr int kGap = 8;
+    const QRect screen = workingArea(window);
+    const QRect frame = window->frameGeometry();
+    const QRect keepClear = area.adjusted(-kGap, -kGap, kGap, kGap);
+    if (screen.isEmpty() || !frame.intersects(keepClear))
+        return;
+    QRect right = frame, left = frame, below = frame, above = frame;
+    right.moveLeft(keepClear.right() + 1);
+    left.moveRight(keepClear.left() - 1);
+    below.moveTop(keepClear.bottom() + 1);
+    above.moveBottom(keepClear.top() - 1);
+    // Along the other side, kept on the screen.
+    auto fitAlong = [&screen](QRect r) {
+        if (r.bottom() > screen.bottom())
+            r.moveBottom(screen.bottom());
+        if (r.top() < screen.top())
+            r.moveTop(screen.top());
+        if (r.right() > screen.right())
+            r.moveRight(screen.right());
+        if (r.left() < screen.left())
+            r.moveLeft(screen.left());
+        return r;
+    };
+    for (const QRect& candidate : {right, left, below, above}) {
+        const QRect placed = fitAlong(candidate);
+        if (screen.contains(candidate) && !placed.intersects(keepClear)) {
+            window->move(placed.topLeft());
+            return;
+        }
+    }
+    // No side has room for the whole window: the side with the most room, partly clear.
+    const int roomRight = screen.right() - keepClear.right(), roomLeft = keepClear.left() - screen.left();
+    const int roomBelow = screen.bottom() - keepClear.bottom(), roomAbove = keepClear.top() - screen.top();
+    const int best = std::max({roomRight, roomLeft, roomBelow, roomAbove});
+    const QRect chosen = best == roomRight ? right : best == roomLeft ? left : best == roomBelow ? below : above;
+    window->move(fitAlong(chosen).topLeft());
 }
 
 void centreOverOwner(QWidget* window)

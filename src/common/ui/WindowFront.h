@@ -22,6 +22,9 @@ void keepAboveOwner(QWidget* window, QWidget* owner = nullptr);
 // Where the window fits: its frame inside the screen's working area, made smaller
 // when larger than it.
 void keepOnScreen(QWidget* window);
+// Moves the window aside (right, left, below or above, whichever fits the screen first)
+// when its frame covers the area (global coordinates), so the person sees both.
+void moveClearOf(QWidget* window, const QRect& area);
 // Centred over the owner's window (the screen when it has none), inside the screen.
 void centreOverOwner(QWidget* window);
 

@@ -22,6 +22,7 @@ struct ReportEntryOpeners {
     Opener excelExport;  // cmd_export "导出"
     Opener batch;        // Cmd_Batch "批量校验与导出"
     Opener analysis;     // cmd_analysis "财务分析"
+    Command preview;     // cmd_preview "打印预览"
     Command print;       // cmd_print "打印"
     Command exportPdf;   // cmd_pdf "导出PDF"
 };

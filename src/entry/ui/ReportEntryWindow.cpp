@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRect>
 #include <QVBoxLayout>
 #include "entry/EntryTexts.h"
 
@@ -107,7 +108,9 @@ void ReportEntryWindow::build()
     periodRow->addWidget(yearBox_);
     periodRow->addWidget(makeCaption(QStringLiteral("Label7"), QStringLiteral("年"), nullptr, period));
     periodRow->addWidget(periodBox_);
-    periodRow->addWidget(makeCaption(QStringLiteral("Label_Jd"), QStringLiteral("月"), nullptr, period));
+    periodRow->addWidget(makeCaption(QStringLiteral("Label_Jd"), QStringLiteral("月"), periodBox_, period));
+    // "月" alone says little to a screen reader: the box is the period's months.
+    periodBox_->setAccessibleName(QStringLiteral("所属月份"));
     periodRow->addWidget(loadPrevious);
     periodRow->addWidget(importExcel);
     periodRow->addWidget(makeCaption(QStringLiteral("Label_Bb"), QStringLiteral("版本："), versionLabel_, period));
@@ -119,6 +122,7 @@ void ReportEntryWindow::build()
     auto* verify = button(QStringLiteral("cmd_yanzheng"), QStringLiteral("验证"), this);
     auto* saveAs = button(QStringLiteral("save_as"), QStringLiteral("另存为"), this);
     auto* exportExcel = button(QStringLiteral("cmd_export"), QStringLiteral("导出"), this);
+    auto* preview = button(QStringLiteral("cmd_preview"), PrintTexts::preview(), this);
     auto* print = button(QStringLiteral("cmd_print"), PrintTexts::print(), this);
     auto* exportPdf = button(QStringLiteral("cmd_pdf"), PrintTexts::pdf(), this);
     auto* batch = button(QStringLiteral("Cmd_Batch"), QStringLiteral("批量校验与导出"), this);
@@ -127,7 +131,7 @@ void ReportEntryWindow::build()
     // narrow (a small screen, a large desktop font): nothing beyond the right edge.
     auto* commandRow = new FlowLayout;
     commandRow->addWidget(period);
-    for (QPushButton* b : {paste, save, clear, verify, saveAs, exportExcel, print, exportPdf, batch, analysis})
+    for (QPushButton* b : {paste, save, clear, verify, saveAs, exportExcel, preview, print, exportPdf, batch, analysis})
         commandRow->addWidget(b);
 
     grid_->setObjectName(QStringLiteral("F1Book1"));
@@ -143,6 +147,7 @@ void ReportEntryWindow::build()
                                   {saveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                                   {exportExcel, QKeySequence(Qt::CTRL | Qt::Key_E)},
                                   {nullptr, {}},
+                                  {preview, {}},
                                   {print, QKeySequence(Qt::CTRL | Qt::Key_P)},
                                   {exportPdf, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
                                   {nullptr, {}},
@@ -169,9 +174,13 @@ void ReportEntryWindow::build()
         connect(box, &QComboBox::activated, this, [this] { controller_.choosePeriod(); });
     }
     connect(loadPrevious, &QPushButton::clicked, this, [this] { controller_.loadPrevious(); });
-    connect(save, &QPushButton::clicked, this, [this] { controller_.save(); });
+    connect(save, &QPushButton::clicked, this, [this] {
+        controller_.save();
+        if (controller_.takeSaveWantsCell())
+            grid_->setFocus(Qt::OtherFocusReason);
+    });
     connect(clear, &QPushButton::clicked, this, [this] { controller_.clear(); });
-    connect(paste, &QPushButton::clicked, this, [this] { controller_.paste(grid_->SelectionText()); });
+    connect(paste, &QPushButton::clicked, this, [this] { pasteIntoGrid(); });
     const std::pair<QPushButton*, const ReportEntryOpeners::Opener*> openerButtons[] = {
         {importExcel, &openers_.import}, {verify, &openers_.verification}, {saveAs, &openers_.saveAs},
         {exportExcel, &openers_.excelExport}, {batch, &openers_.batch}, {analysis, &openers_.analysis}};
@@ -180,6 +189,7 @@ void ReportEntryWindow::build()
         const ReportEntryOpeners::Opener* open = pair.second;
         connect(pressed, &QPushButton::clicked, this, [this, pressed, open] { openWindow(pressed->objectName(), *open); });
     }
+    connect(preview, &QPushButton::clicked, this, [this] { runCommand(openers_.preview); });
     connect(print, &QPushButton::clicked, this, [this] { runCommand(openers_.print); });
     connect(exportPdf, &QPushButton::clicked, this, [this] { runCommand(openers_.exportPdf); });
     connect(grid_, &F1Book::KeyDown, this, &ReportEntryWindow::onKeyDown);
@@ -190,7 +200,7 @@ void ReportEntryWindow::build()
             ui_.setClipboardText(text);
     });
     auto* pasteAction = new QAction(QStringLiteral("粘贴"), this);
-    connect(pasteAction, &QAction::triggered, this, [this] { controller_.paste(grid_->SelectionText()); });
+    connect(pasteAction, &QAction::triggered, this, [this] { pasteIntoGrid(); });
     grid_->addContextAction(copyAction);
     grid_->addContextAction(pasteAction);
     connect(grid_, &F1Book::EditRefused, this, [this] {
@@ -214,9 +224,19 @@ void ReportEntryWindow::build()
     });
 }
 
+void ReportEntryWindow::pasteIntoGrid()
+{
+    controller_.paste(grid_->SelectionText());
+    grid_->setFocus(Qt::OtherFocusReason);
+    // The sum of the selection as it is after the paste, not before.
+    if (sumShown_)
+        showSelectionSum();
+}
+
 void ReportEntryWindow::showSelectionSum()
 {
     sumShown_ = true;
+    numberWarned_ = false;
     if (statusText)
         statusText(controller_.selectionSum(grid_->SelectionText()));
 }
@@ -227,10 +247,16 @@ void ReportEntryWindow::selectionMoved()
     const Workbook& wb = grid_->workbook();
     if (cur.isValid() && isTextWhereNumberExpected(wb, wb.activeSheet(), cur.row() + 1, cur.column() + 1)) {
         sumShown_ = false;
+        numberWarned_ = true;
+        warnedCell_ = QPoint(cur.column() + 1, cur.row() + 1);
         if (statusText)
             statusText(EntryTexts::numberExpected());
     } else if (sumShown_) {
         showSelectionSum();
+    } else if (numberWarned_) {
+        numberWarned_ = false; // no longer true of the cell the cursor is on
+        if (statusText)
+            statusText(QString());
     }
 }
 
@@ -244,10 +270,23 @@ void ReportEntryWindow::cellsChanged(int top, int left, int bottom, int right)
             for (int c = left; c <= right; ++c)
                 if (isTextWhereNumberExpected(wb, sheet, r, c)) {
                     sumShown_ = false;
+                    numberWarned_ = true;
+                    warnedCell_ = QPoint(c, r);
                     if (statusText)
                         statusText(EntryTexts::numberExpected());
                     return;
                 }
+    if (numberWarned_) {
+        // The text was put right (or undone): the warning no longer holds.
+        const QRect changed(QPoint(left, top), QPoint(right, bottom));
+        if (changed.contains(warnedCell_)
+            && !isTextWhereNumberExpected(wb, sheet, warnedCell_.y(), warnedCell_.x())) {
+            numberWarned_ = false;
+            if (statusText)
+                statusText(QString());
+        }
+        return;
+    }
     if (!sumShown_)
         return;
     for (const CellRange& a : grid_->selectedAreas())

@@ -6,6 +6,7 @@
 #include "entry/ui/ReportEntryOpeners.h"
 
 #include <QKeySequence>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -86,6 +87,9 @@ private:
     void showSelectionSum();
     void selectionMoved();
     void cellsChanged(int top, int left, int bottom, int right);
+    // Paste from the button, Ctrl+V or the context menu: the keys that follow (Ctrl+Z)
+    // go to the grid again, not to the button that was pressed.
+    void pasteIntoGrid();
 
     UiServices& ui_;
     const ReportEntryOpeners openers_;
@@ -98,6 +102,8 @@ private:
     QLabel* versionLabel_ = nullptr;
     std::map<QString, QPointer<QWidget>> openWindows_;
     bool sumShown_ = false; // the status panel shows the selection sum
+    bool numberWarned_ = false; // the status panel says the cell wants a number ...
+    QPoint warnedCell_;         // ... this one (column, row) of the active sheet
 };
 
 } // namespace orlimet

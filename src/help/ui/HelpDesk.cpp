@@ -60,6 +60,9 @@ HelpWindow* HelpDesk::show(const QString& pageOrBook)
         if (seen.width() * seen.height() * 4 < window_->width() * window_->height())
             window_->move(area.center() - window_->rect().center());
     }
+    // Like every other window: in front of the main window, not buried by a click on it.
+    if (QWidget* main = owner ? owner() : nullptr; main && window_->parentWidget() != main->window())
+        keepAboveOwner(window_, main);
     bringToFront(window_);
     return window_;
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 namespace orlimet {
 
 class HelpWindow;
@@ -26,6 +28,9 @@ public:
     // What F1 does: the page of the window around widget (the focus), else the first page.
     HelpWindow* showForWidget(QWidget* widget);
     HelpWindow* window() const;
+
+    // The window the help stays in front of (the main window); nullptr before there is one.
+    std::function<QWidget*()> owner;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

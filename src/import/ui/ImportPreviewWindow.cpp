@@ -1,5 +1,7 @@
 #include "ImportPreviewWindow.h"
 
+#include <algorithm>
+
 #include "data/Session.h"
 #include "import/ImportController.h"
 #include "workbook/CellAddress.h"
@@ -110,7 +112,8 @@ QTreeWidget* sheetList(const SheetImportPlan& s, QWidget* parent)
             new QTreeWidgetItem(g, {u.lineNumber, u.label, u.heading, u.text, cellName(u.fileRow, u.fileColumn)});
     }
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
-    tree->setColumnWidth(0, 60);
+    // Three-digit line numbers whole, below the sheet's branch indentation, at any font size.
+    tree->setColumnWidth(0, std::max(60, tree->indentation() + tree->fontMetrics().horizontalAdvance(QStringLiteral("8888")) + 24));
     tree->setColumnWidth(1, 330);
     tree->setColumnWidth(2, 90);
     tree->setColumnWidth(3, 180);

@@ -5,6 +5,7 @@
 #include "common/FileNameChars.h"
 #include "common/UiServices.h"
 #include "common/WholeFile.h"
+#include "data/Settings.h"
 #include "entry/ReportEntryContext.h"
 #include "print/PrintLayout.h"
 #include "workbook/SheetMetrics.h"
@@ -98,7 +99,30 @@ QString writeProblem(const QString& path, const QString& systemError)
 
 } // namespace
 
-ReportPrinter::ReportPrinter(UiServices& ui, ReportEntryContext& entry) : ui_(ui), entry_(entry) {}
+ReportPrinter::ReportPrinter(UiServices& ui, ReportEntryContext& entry, Settings* settings)
+    : ui_(ui), settings_(settings), entry_(entry)
+{
+}
+
+QString ReportPrinter::startFolder() const
+{
+    QString folder = settings_ ? settings_->lastFolder() : QString();
+    if (folder.isEmpty())
+        folder = lastPdfFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return folder;
+}
+
+void ReportPrinter::rememberFolder(const QString& filePath) const
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    lastPdfFolder() = folder;
+    if (settings_)
+        settings_->setLastFolder(folder);
+}
 
 QString ReportPrinter::fontFamily()
 {
@@ -238,8 +262,18 @@ bool ReportPrinter::print()
                            .completeBaseName());
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(kMarginsMm, QPageLayout::Millimeter);
-    if (!ui_.setUpPrinter(printer, PrintTexts::print()))
-        return false;
+    {
+        // The print dialog names its "print to file" file in the working folder: the
+        // folder last used, for the time of the dialog.
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(startFolder());
+        const bool accepted = ui_.setUpPrinter(printer, PrintTexts::print());
+        QDir::setCurrent(before);
+        if (!accepted)
+            return false;
+    }
+    if (!printer.outputFileName().isEmpty())
+        rememberFolder(printer.outputFileName());
     const QString error = paintReport(printer, entry_.workbook(), sheets, header());
     if (!error.isEmpty()) {
         ui_.critical(QStringLiteral("打印失败：%1").arg(error), PrintTexts::print());
@@ -248,17 +282,34 @@ bool ReportPrinter::print()
     return true;
 }
 
+bool ReportPrinter::preview()
+{
+    std::vector<int> sheets;
+    if (!chooseSheets(PrintTexts::preview(), &sheets))
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QFileInfo(suggestedPdfName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText()))
+                           .completeBaseName());
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(kMarginsMm, QPageLayout::Millimeter);
+    QString error;
+    const PrintHeader pageHeader = header();
+    const bool printed = ui_.previewPrint(printer, PrintTexts::preview(), [&](QPrinter& target) {
+        error = paintReport(target, entry_.workbook(), sheets, pageHeader);
+    });
+    if (!error.isEmpty()) {
+        ui_.critical(QStringLiteral("打印失败：%1").arg(error), PrintTexts::preview());
+        return false;
+    }
+    return printed;
+}
+
 QString ReportPrinter::exportPdf()
 {
     std::vector<int> sheets;
     if (!chooseSheets(PrintTexts::pdf(), &sheets))
         return QString();
-    // The last folder written to, else the documents folder, else home: one that exists.
-    QString folder = lastPdfFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
+    const QString folder = startFolder();
     const QString suggested =
         QDir(folder).filePath(suggestedPdfName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText()));
     QString path = ui_.saveFile(PrintTexts::pdf(), QDir::toNativeSeparators(suggested), PrintTexts::pdfFilter());
@@ -272,7 +323,7 @@ QString ReportPrinter::exportPdf()
         ui_.critical(QStringLiteral("无法导出PDF文件“%1”：%2").arg(shown, error), PrintTexts::pdf());
         return QString();
     }
-    lastPdfFolder() = QFileInfo(path).absolutePath();
+    rememberFolder(path);
     ui_.information(QStringLiteral("PDF文件已导出：%1").arg(shown), PrintTexts::pdf());
     return path;
 }

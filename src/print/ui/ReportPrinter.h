@@ -16,6 +16,7 @@ class QPagedPaintDevice;
 namespace orlimet {
 
 class ReportEntryContext;
+class Settings;
 class UiServices;
 class Workbook;
 
@@ -23,10 +24,14 @@ class ReportPrinter {
 public:
     static QStringList scopeItems() { return {QStringLiteral("当前报表"), QStringLiteral("全部报表")}; }
 
-    ReportPrinter(UiServices& ui, ReportEntryContext& entry);
+    // settings, when given, remembers the folder last written to across runs.
+    ReportPrinter(UiServices& ui, ReportEntryContext& entry, Settings* settings = nullptr);
 
     // 打印: the choice of sheets, the print dialog, the pages. True when they were printed.
     bool print();
+    // 打印预览: the choice of sheets, then the pages as they will print, with printing
+    // from there. True when printed from the preview.
+    bool preview();
     // 导出PDF: the choice of sheets, the file name, the file. The written path, or empty.
     QString exportPdf();
 
@@ -47,8 +52,12 @@ private:
     // The sheets the user chose to output; false when cancelled or there is nothing.
     bool chooseSheets(const QString& caption, std::vector<int>* sheets);
     PrintHeader header() const;
+    // The folder a chooser starts in: the last one used, else documents, else home.
+    QString startFolder() const;
+    void rememberFolder(const QString& filePath) const;
 
     UiServices& ui_;
+    Settings* settings_ = nullptr;
     ReportEntryContext& entry_;
 };
 

@@ -10,6 +10,9 @@
 #include "entry/ReportEntryContext.h"
 
 #include <QComboBox>
+#include <QPalette>
+#include <QApplication>
+#include <QAbstractItemView>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,8 +60,15 @@ VersionWindow::VersionWindow(Session& session, UiServices& ui, QWidget* parent)
     industry_->setObjectName(QStringLiteral("Combo_hy"));
     version_ = new QComboBox(versions);
     version_->setObjectName(QStringLiteral("Combo_Version"));
-    for (QComboBox* box : {industry_, version_})
-        box->setStyleSheet(QStringLiteral("QComboBox { background: %1; }").arg(paleYellow()));
+    for (QComboBox* box : {industry_, version_}) {
+        // The pale face through the palette, not a style sheet: a sheet's background
+        // also became the open list's highlight, under white text nobody could read.
+        QPalette face = box->palette();
+        face.setColor(QPalette::Button, QColor(paleYellow()));
+        face.setColor(QPalette::Base, QColor(paleYellow()));
+        box->setPalette(face);
+        box->view()->setPalette(QApplication::palette(box->view()));
+    }
     auto* hint = new QLabel(VersionTexts::hint(), versions);
     hint->setObjectName(QStringLiteral("Label_Hint"));
     hint->setWordWrap(true);

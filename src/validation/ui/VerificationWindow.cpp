@@ -1,7 +1,9 @@
 #include "VerificationWindow.h"
 
 #include "common/ui/WindowFront.h"
+#include "entry/ReportEntryContext.h"
 #include "validation/ValidateModel.h"
+#include "workbook/grid/F1Book.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -58,7 +60,8 @@ void VerificationWindow::BoxText::setText(const QString& text)
 }
 
 VerificationWindow::VerificationWindow(Session& session, UiServices& ui, ReportEntryContext& entry, QWidget* parent)
-    : FormWindow(parent, ownedWindowFlags(Qt::WindowMaximizeButtonHint)), controller_(session, ui, entry, forcedText_, advisoryText_)
+    : FormWindow(parent, ownedWindowFlags(Qt::WindowMaximizeButtonHint)), entry_(entry),
+      controller_(session, ui, entry, forcedText_, advisoryText_)
 {
     setObjectName(QStringLiteral("Form_Export"));
     setWindowTitle(QStringLiteral("数据验证"));
@@ -154,6 +157,14 @@ void VerificationWindow::verify(VerificationController::Trigger trigger)
     controller_.verify(period, trigger);
 }
 
+void VerificationWindow::showMessageCell(const QString& line)
+{
+    if (!controller_.showMessageCell(line))
+        return;
+    // The grid scrolls to the cell as it is selected; then this window steps aside.
+    moveClearOf(this, entry_.grid().currentCellScreenRect());
+}
+
 bool VerificationWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -161,7 +172,7 @@ bool VerificationWindow::eventFilter(QObject* watched, QEvent* event)
             if (watched != box->viewport())
                 continue;
             const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-            controller_.showMessageCell(box->cursorForPosition(pos).block().text());
+            showMessageCell(box->cursorForPosition(pos).block().text());
         }
     }
     return FormWindow::eventFilter(watched, event);

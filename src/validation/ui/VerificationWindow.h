@@ -39,9 +39,12 @@ private:
 
     void build();
     void verify(VerificationController::Trigger trigger);
+    // The cell a message line names, selected in the entry window and not hidden by this one.
+    void showMessageCell(const QString& line);
 
     BoxText forcedText_;
     BoxText advisoryText_;
+    ReportEntryContext& entry_;
     VerificationController controller_;
     QLabel* code_ = nullptr;
     QListWidget* periods_ = nullptr;

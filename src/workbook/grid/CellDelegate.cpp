@@ -151,10 +151,18 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     const int bottom = merge ? merge->bottom : row;
     const int top = merge ? merge->top : row;
     const int left = merge ? merge->left : col;
+    // The neighbour is the next cell shown: a hidden column's (or row's) borders would
+    // draw stray segments beside the cells they no longer touch.
+    int nextColumn = right + 1;
+    for (int guard = 0; guard < 256 && nextColumn <= model->columnCount() && view_->isColumnHidden(nextColumn - 1); ++guard)
+        ++nextColumn;
+    int nextRow = bottom + 1;
+    for (int guard = 0; guard < 256 && nextRow <= model->rowCount() && view_->isRowHidden(nextRow - 1); ++guard)
+        ++nextRow;
     const BorderLine& rightLine =
-        heavierLine(wb.styleOf(sheetNo, top, right).right, wb.styleOf(sheetNo, top, right + 1).left);
+        heavierLine(wb.styleOf(sheetNo, top, right).right, wb.styleOf(sheetNo, top, nextColumn).left);
     const BorderLine& bottomLine =
-        heavierLine(wb.styleOf(sheetNo, bottom, left).bottom, wb.styleOf(sheetNo, bottom + 1, left).top);
+        heavierLine(wb.styleOf(sheetNo, bottom, left).bottom, wb.styleOf(sheetNo, nextRow, left).top);
     if (view_->showGridLines()) {
         p->setPen(kGridLineColor);
         const bool textCrossesRight = textEnd > rect.right() && isEmptyCell(row, right + 1);

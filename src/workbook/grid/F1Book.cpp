@@ -200,6 +200,17 @@ void F1Book::SetCurrentCell(int row, int col)
     view_->goToCell(row, col);
 }
 
+QRect F1Book::currentCellScreenRect() const
+{
+    const QModelIndex cur = view_->currentIndex();
+    if (!cur.isValid() || !view_->isVisible())
+        return QRect();
+    const QRect cell = view_->visualRect(cur).intersected(view_->viewport()->rect());
+    if (cell.isEmpty())
+        return QRect();
+    return QRect(view_->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+}
+
 std::vector<CellRange> F1Book::selectedAreas() const { return view_->selectedAreas(); }
 
 QString F1Book::SelectionText() const
@@ -369,6 +380,8 @@ void F1Book::showSheet(int sheet)
         return;
     }
     Sheet& s = wb_->sheet(sheet);
+    // The table a screen reader announces is the sheet shown.
+    view_->setAccessibleName(s.name());
     auto formulas = showFormulas_.find(sheet);
     model_->setShowFormulas(formulas != showFormulas_.end() && formulas->second);
     view_->setShowGridLines(s.showGridLines);

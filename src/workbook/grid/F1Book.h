@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <QVector>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <map>
@@ -80,6 +81,9 @@ public:
                       QVector<QVector<QVariant>>& array) const;
 
     void SetCurrentCell(int row, int col);
+    // Where the current cell is on the screen (global coordinates), clipped to the part of
+    // the grid that shows cells; empty when it is not in view.
+    QRect currentCellScreenRect() const;
     // "$C$5", "$C$5:$D$10", areas joined by ","; whole columns "$C:$C", whole rows "$3:$3".
     QString SelectionText() const;
     // The first selected area as TAB / CR LF text (whole rows or columns only as far as

@@ -1,5 +1,8 @@
 #include "GridView.h"
 
+#include <functional>
+#include <utility>
+
 #include "../Workbook.h"
 #include "CellDelegate.h"
 #include "FrozenRowsHeader.h"
@@ -486,9 +489,50 @@ void GridView::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
 }
 
+bool GridView::switchSheetByKey(const QKeyEvent* event)
+{
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods == Qt::ControlModifier;
+    const bool ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    int step = 0;
+    bool wrap = false;
+    if (ctrl && event->key() == Qt::Key_PageDown)
+        step = 1;
+    else if (ctrl && event->key() == Qt::Key_PageUp)
+        step = -1;
+    else if (ctrl && event->key() == Qt::Key_Tab)
+        step = 1, wrap = true;
+    else if ((ctrlShift || ctrl) && event->key() == Qt::Key_Backtab)
+        step = -1, wrap = true;
+    else if (ctrlShift && event->key() == Qt::Key_Tab)
+        step = -1, wrap = true;
+    if (step == 0)
+        return false;
+    // As in spreadsheets: the next or previous sheet; Ctrl+Tab goes round.
+    Workbook& wb = model_->workbook();
+    const int count = wb.sheetCount();
+    if (count < 1)
+        return true;
+    int next = wb.activeSheet() + step;
+    if (next < 1)
+        next = wrap ? count : 1;
+    if (next > count)
+        next = wrap ? 1 : count;
+    if (next != wb.activeSheet()) {
+        if (activeEditor())
+            commitOpenEdit();
+        wb.setActiveSheet(next);
+    }
+    return true;
+}
+
 void GridView::actOnKey(QKeyEvent* event)
 {
     const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (switchSheetByKey(event)) {
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -579,6 +623,42 @@ void GridView::mouseReleaseEvent(QMouseEvent* event)
     QTableView::mouseReleaseEvent(event);
     emit mouseAction(int(event->button()), shiftState(event->modifiers()), event->position().toPoint().x(),
                      event->position().toPoint().y());
+}
+
+namespace {
+
+// An application-wide filter that hands each event to a function.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> hook) : QObject(parent), hook_(std::move(hook)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return hook_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> hook_;
+};
+
+} // namespace
+
+void GridView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    // A main window's MDI area takes Ctrl+Tab for itself from the whole application; the
+    // grid's own filter, put first again each time it gets the focus, sees it before.
+    if (!QCoreApplication::instance())
+        return;
+    if (!ctrlTabHook_)
+        ctrlTabHook_ = new EventHook(this, [this](QObject* watched, QEvent* e) {
+            if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
+                return false;
+            auto* key = static_cast<QKeyEvent*>(e);
+            auto* widget = static_cast<QWidget*>(watched);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            return tab && (key->modifiers() & Qt::ControlModifier) && (widget == this || isAncestorOf(widget))
+                && switchSheetByKey(key);
+        });
+    QCoreApplication::instance()->installEventFilter(ctrlTabHook_);
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event)

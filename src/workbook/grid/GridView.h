@@ -82,6 +82,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent* event) override;
@@ -90,6 +91,9 @@ protected:
 
 private:
     void actOnKey(QKeyEvent* event);
+    // Ctrl+PgDn / Ctrl+PgUp and Ctrl+Tab / Ctrl+Shift+Tab: true when the key changed sheets.
+    bool switchSheetByKey(const QKeyEvent* event);
+    QObject* ctrlTabHook_ = nullptr; // sees Ctrl+Tab before an MDI area does
     bool startEdit(bool typing, QEvent* trigger);
     // False, with a beep and editRefused, for a locked cell.
     bool mayEdit(const QModelIndex& index);

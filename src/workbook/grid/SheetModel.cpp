@@ -1,5 +1,7 @@
 #include "SheetModel.h"
 
+#include "../CellCaption.h"
+
 #include "../NumberFormat.h"
 #include "../Workbook.h"
 #include "../CellAddress.h"
@@ -127,6 +129,13 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const
         return cellDisplayText(wb_, sheet_, row, col);
     case Qt::EditRole:
         return entryText(row, col);
+    case Qt::AccessibleTextRole: {
+        // A screen reader reads "货币资金，行次1，期末余额：1000", not a bare "C" or "7".
+        const QString shown = cellDisplayText(wb_, sheet_, row, col);
+        const QString caption = cellCaptionText(cellCaption(wb_, sheet_, row, col));
+        const QString value = shown.isEmpty() ? QStringLiteral("空") : shown;
+        return caption.isEmpty() ? value : caption + QStringLiteral("：") + value;
+    }
     case Qt::AccessibleDescriptionRole:
         // A screen reader tells where typing goes, as the look of the cells does.
         if (sheet()->isProtected)
