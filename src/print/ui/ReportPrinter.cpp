@@ -252,16 +252,21 @@ bool ReportPrinter::chooseSheets(const QString& caption, std::vector<int>* sheet
     return true;
 }
 
+void ReportPrinter::setUpPages(QPrinter& printer) const
+{
+    printer.setDocName(QFileInfo(suggestedPdfName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText()))
+                           .completeBaseName());
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(kMarginsMm, QPageLayout::Millimeter);
+}
+
 bool ReportPrinter::print()
 {
     std::vector<int> sheets;
     if (!chooseSheets(PrintTexts::print(), &sheets))
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(suggestedPdfName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText()))
-                           .completeBaseName());
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(kMarginsMm, QPageLayout::Millimeter);
+    setUpPages(printer);
     {
         // The print dialog names its "print to file" file in the working folder: the
         // folder last used, for the time of the dialog.
@@ -288,10 +293,7 @@ bool ReportPrinter::preview()
     if (!chooseSheets(PrintTexts::preview(), &sheets))
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(suggestedPdfName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText()))
-                           .completeBaseName());
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(kMarginsMm, QPageLayout::Millimeter);
+    setUpPages(printer);
     QString error;
     const PrintHeader pageHeader = header();
     const bool printed = ui_.previewPrint(printer, PrintTexts::preview(), [&](QPrinter& target) {

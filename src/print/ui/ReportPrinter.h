@@ -13,6 +13,8 @@
 
 class QPagedPaintDevice;
 
+class QPrinter;
+
 namespace orlimet {
 
 class ReportEntryContext;
@@ -52,6 +54,8 @@ private:
     // The sheets the user chose to output; false when cancelled or there is nothing.
     bool chooseSheets(const QString& caption, std::vector<int>* sheets);
     PrintHeader header() const;
+    // The document name, A4 and the margins of both the print and its preview.
+    void setUpPages(QPrinter& printer) const;
     // The folder a chooser starts in: the last one used, else documents, else home.
     QString startFolder() const;
     void rememberFolder(const QString& filePath) const;
