@@ -26,6 +26,7 @@ bool DataConnection::openConnection(QString* error)
     db_ = std::make_unique<Database>();
     db_->setUpgradeCopyFolder(QFileInfo(path_).dir().filePath(backupFolderName()));
     db_->setUpgradeAllowed(upgradeAllowed_);
+    db_->setProgress(progress_);
     const auto open = [this](const QString& key, QString* why) {
         return readOnly_ ? db_->openReadOnly(path_, key, why) : db_->open(path_, key, why);
     };

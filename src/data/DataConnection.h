@@ -48,6 +48,8 @@ public:
     // False for a user of the file that only reads it: a file of an older format is then
     // read as it is, never upgraded or copied.
     void setUpgradeAllowed(bool allowed) { upgradeAllowed_ = allowed; }
+    // Told how an upgrade at the next opening goes (see Database::setProgress).
+    void setUpgradeProgress(Database::Progress progress) { progress_ = std::move(progress); }
     // The key the file is opened with (the engine's form); handed to the engine only.
     const QString& key() const { return key_; }
     // A second key tried when the first does not open the file: the public password of
@@ -63,6 +65,7 @@ public:
 
 private:
     bool upgradeAllowed_ = true;
+    Database::Progress progress_;
     QString path_;
     QString key_;
     QString fallbackKey_;

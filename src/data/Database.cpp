@@ -151,11 +151,14 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
     if ((flags & SQLITE_OPEN_READWRITE) && version.ok && format < kDataFileFormat && upgradeAllowed_
         && holdsDataFileTables()) {
         QString why;
-        if (!upgradeOnce(path, key, &why)) {
+        const bool upgraded = upgradeOnce(path, key, &why);
+        progress_ = {}; // told about the upgrade only, not about later backups
+        if (!upgraded) {
             close();
             return fail(upgradeError(why), error);
         }
     }
+    progress_ = {};
     return true;
 }
 
@@ -201,8 +204,23 @@ bool Database::upgradeOnce(const QString& path, const QString& key, QString* why
 bool Database::upgrade(int from)
 {
     // Files made before the Unicode collation have indexes in SQLite's order.
-    if (from < 1 && !exec(QStringLiteral("REINDEX NOCASE")).ok)
-        return false;
+    if (from < 1) {
+        if (progress_) {
+            progress_(QStringLiteral("正在重建数据文件的索引"), 0, 0);
+            // The engine calls back every so many steps: the window keeps painting.
+            sqlite3_progress_handler(
+                db_, 100000,
+                [](void* self) {
+                    static_cast<Database*>(self)->progress_(QStringLiteral("正在重建数据文件的索引"), 0, 0);
+                    return 0;
+                },
+                this);
+        }
+        const bool rebuilt = exec(QStringLiteral("REINDEX NOCASE")).ok;
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        if (!rebuilt)
+            return false;
+    }
     // The new versions and the format number land together or not at all, so a failed
     // upgrade is simply tried again at the next opening.
     QString failure;
@@ -265,7 +283,15 @@ bool Database::backupTo(const QString& path, const QString& key, QString* error)
     if (!backup) {
         failure = QString::fromUtf8(sqlite3_errmsg(target.db_));
     } else {
-        const int rc = sqlite3_backup_step(backup, -1);
+        // In steps, so that a copy of a large file can say how far it is.
+        int rc = SQLITE_OK;
+        while (rc == SQLITE_OK) {
+            rc = sqlite3_backup_step(backup, kCopyPagesPerStep);
+            if (progress_)
+                progress_(QStringLiteral("正在保存数据文件的安全副本"),
+                          sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup),
+                          sqlite3_backup_pagecount(backup));
+        }
         sqlite3_backup_finish(backup);
         if (rc != SQLITE_DONE)
             failure = QString::fromUtf8(sqlite3_errstr(rc));

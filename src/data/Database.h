@@ -130,6 +130,11 @@ public:
     // this folder and refuses to open when the copy cannot be made; when empty (a file
     // only being checked) the upgrade runs without a copy.
     void setUpgradeCopyFolder(const QString& folder) { upgradeCopyFolder_ = folder; }
+    // Told during the long steps of an upgrade (the safety copy page by page, the index
+    // rebuild): what is being done, and how far (total 0: no measure), so a window can show
+    // it rather than a screen that does not answer for a minute.
+    using Progress = std::function<void(const QString& step, qint64 done, qint64 total)>;
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
     // Whether opening a file of an older format upgrades it (not for a command that only
     // reads: such a file is read as it is).
     void setUpgradeAllowed(bool allowed) { upgradeAllowed_ = allowed; }
@@ -144,12 +149,14 @@ private:
     // finished it meanwhile. False with *why when the file cannot be brought up to date.
     bool upgradeOnce(const QString& path, const QString& key, QString* why);
     static constexpr int kUpgradeWaitMs = 15000;
+    static constexpr int kCopyPagesPerStep = 1024;
     bool fail(const QString& message, QString* error);
 
     sqlite3* db_ = nullptr;
     QString lastError_;
     QString upgradeCopyFolder_;
     bool upgradeAllowed_ = true;
+    Progress progress_;
 };
 
 } // namespace orlimet

@@ -221,3 +221,30 @@ TEST(DataFileFormat, UnknownFormatsAreRefusedAndReadersNeverUpgrade)
     ASSERT_EQ(copies.size(), 1);
     EXPECT_TRUE(copies[0].endsWith(".mdb")) << copies[0].toStdString();
 }
+
+// An upgrade says how far its long steps are, so the login window can show it.
+TEST(DataFileFormat, AnUpgradeReportsItsProgress)
+{
+    TestProgramFolder folder;
+    setFormat(folder.dataFilePath(), 0);
+    DataConnection connection(folder.dataFilePath(), kKey);
+    QStringList steps;
+    qint64 lastDone = -1, lastTotal = -1;
+    connection.setUpgradeProgress([&](const QString& step, qint64 done, qint64 total) {
+        if (!steps.contains(step))
+            steps << step;
+        if (total > 0) {
+            lastDone = done;
+            lastTotal = total;
+        }
+    });
+    QString error;
+    ASSERT_TRUE(connection.openConnection(&error)) << error.toStdString();
+    EXPECT_EQ(steps, QStringList({"正在保存数据文件的安全副本", "正在重建数据文件的索引"}));
+    EXPECT_GT(lastTotal, 0);
+    EXPECT_EQ(lastDone, lastTotal) << "the copy ends whole";
+    // Told about the upgrade only: a later backup of the open file says nothing.
+    steps.clear();
+    ASSERT_TRUE(connection.backupTo(folder.filePath("copy.mdb"), &error)) << error.toStdString();
+    EXPECT_TRUE(steps.isEmpty());
+}

@@ -4,6 +4,7 @@
 
 #include "app/AccountFlows.h"
 #include "app/DataFileKeying.h"
+#include "common/UiServices.h"
 #include "AppController.h"
 #include "data/DataErrors.h"
 #include "data/DataFileProblems.h"
@@ -17,9 +18,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace orlimet {
 
@@ -113,9 +118,31 @@ void LoginWindow::load()
     names_->clear();
     Session& session = app_.session();
     QString error;
+    // A data file of an older release is upgraded while it opens, which takes a minute on a
+    // large one: a progress window says so instead of a screen that does not answer.
+    std::unique_ptr<QProgressDialog> upgrading;
+    session.connection().setUpgradeProgress([&](const QString& step, qint64 done, qint64 total) {
+        if (!upgrading) {
+            upgrading = std::make_unique<QProgressDialog>(this);
+            upgrading->setWindowTitle(UiTexts::programTitle());
+            upgrading->setCancelButton(nullptr);
+            upgrading->setWindowModality(Qt::WindowModal);
+            upgrading->setMinimumDuration(0);
+            upgrading->setMinimumWidth(360);
+            upgrading->show();
+        }
+        upgrading->setLabelText(QStringLiteral("数据文件由旧版本建立，正在升级，请稍候……\n%1").arg(step));
+        upgrading->setRange(0, total > 0 ? 1000 : 0);
+        if (total > 0)
+            upgrading->setValue(int(done * 1000 / total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     // At start-up a failure is most often the setting, a wrong file or damage: say which.
     // A data file whose key this installation does not know is asked its recovery key.
-    if (!openDataFile(session, app_.ui(), &error)) {
+    const bool opened = openDataFile(session, app_.ui(), &error);
+    session.connection().setUpgradeProgress({});
+    upgrading.reset();
+    if (!opened) {
         reportDataError(app_.ui(), explainDataFileError(error, session.connection().path()));
         return;
     }
