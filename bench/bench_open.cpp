@@ -1,7 +1,7 @@
-// Opening a data file as the tool's commands and the login do: key, format, and the
-// check that refuses a damaged file. On the delivered (empty) file and on one of 20
-// million stored cells (the entry benchmark's, built once under /tmp). Target: the large
-// file within 3x of the delivered one and under 1 s.
+// Opening a data file as the tool's commands do (key, format and the structure check) and
+// as a restore checks a file (every page). On the delivered (empty) file and on one of 20
+// million stored cells (the entry benchmark's, built once under /tmp). Target for the tool's
+// opening: the large file within 3x of the delivered one and under 1 s.
 #include "BenchDataFile.h"
 
 #include "data/DataConnection.h"
@@ -50,12 +50,22 @@ void BM_OpenAndCheckDataFile(benchmark::State& state)
         DataConnection connection(path, Settings::defaultDatabasePassword());
         connection.setUpgradeAllowed(false);
         QString error;
-        if (!connection.openConnection(&error) || !openDataFileProblem(connection.db()).isEmpty())
+        if (!connection.openConnection(&error)
+            || !openDataFileProblem(connection.db(), CheckDepth(state.range(1))).isEmpty())
             state.SkipWithError("the data file does not open");
     }
-    state.SetLabel(state.range(0) ? "20M stored cells" : "delivered file");
+    state.SetLabel(QStringLiteral("%1, %2")
+                       .arg(state.range(0) ? "20M stored cells" : "delivered file",
+                            state.range(1) ? "structure (tool)" : "every page (restore)")
+                       .toStdString());
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenAndCheckDataFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenAndCheckDataFile)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);

@@ -66,18 +66,20 @@ QString dataFileProblem(const QString& path, const QString& key)
     return openDataFileProblem(db);
 }
 
-QString openDataFileProblem(Database& db)
+QString openDataFileProblem(Database& db, CheckDepth depth)
 {
-    // The quick check reads every page and row but not each index against its table:
-    // seconds instead of minutes on a file of millions of cells, most of the full
-    // check's time being index entries compared with the Unicode collation.
-    const DbResult check = db.exec(QStringLiteral("PRAGMA quick_check"));
-    if (!check.ok)
-        return check.error;
-    // The engine names the answer's column after the full check in some versions.
-    const QString verdict = check.empty() ? QString() : check.rows.front().first().toString();
-    if (verdict != QLatin1String("ok"))
-        return verdict.isEmpty() ? QStringLiteral("integrity check failed") : verdict;
+    if (depth == CheckDepth::Pages) {
+        // The quick check reads every page and row but not each index against its table:
+        // seconds instead of minutes on a file of millions of cells, most of the full
+        // check's time being index entries compared with the Unicode collation.
+        const DbResult check = db.exec(QStringLiteral("PRAGMA quick_check"));
+        if (!check.ok)
+            return check.error;
+        // The engine names the answer's column after the full check in some versions.
+        const QString verdict = check.empty() ? QString() : check.rows.front().first().toString();
+        if (verdict != QLatin1String("ok"))
+            return verdict.isEmpty() ? QStringLiteral("integrity check failed") : verdict;
+    }
     // A view or a trigger would run its own statements where the program reads and writes.
     const DbResult triggers = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"));
     if (!triggers.ok)

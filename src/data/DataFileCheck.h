@@ -11,8 +11,13 @@ namespace orlimet {
 // trigger; otherwise what is wrong, in the engine's words where it has some.
 QString dataFileProblem(const QString& path, const QString& key);
 // The same checks on a file already open and keyed (one key derivation, not two).
+// Pages: every page and row read (seconds on a file of millions of cells), for a file
+// about to replace the data file or be kept as its backup. Structure: the tables,
+// columns and triggers only, in bounded time, for a file opened to be read, where a
+// damaged page still fails the statement that reads it.
 class Database;
-QString openDataFileProblem(Database& db);
+enum class CheckDepth { Pages, Structure };
+QString openDataFileProblem(Database& db, CheckDepth depth = CheckDepth::Pages);
 
 // Copies source to target, first removing a leftover target; no target remains on failure.
 // The names of the tables every data file of this program holds.

@@ -98,7 +98,12 @@ env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$home" QT_QPA_PLATFORM=xcb \
       if xwininfo -root -tree 2>/dev/null | grep -q "Pashvey"; then echo up >"$2"; break; fi
       sleep 0.2
     done
-    kill $pid; wait $pid 2>/dev/null || true' sh "$root/usr/bin/orlimet" "$work/window" &
+    # The data file is opened (and given its key) once the window has painted: wait for it.
+    for i in $(seq 1 100); do
+      ls "$3"/.config/Orlimet/keys/*.key >/dev/null 2>&1 && break
+      sleep 0.2
+    done
+    kill $pid; wait $pid 2>/dev/null || true' sh "$root/usr/bin/orlimet" "$work/window" "$home" &
 app_pid=$!
 wait "$app_pid" || true
 app_pid=""
@@ -111,7 +116,7 @@ data="$home/.local/share/Orlimet/financialForm.mdb"
 # is in an owner-only key file outside the data folder. Everything of the user's is private.
 [ "$(stat -c %a "$data")" = 600 ] || fail "the data file is not the owner's alone"
 [ "$(stat -c %a "$(dirname "$data")")" = 700 ] || fail "the data folder is not the owner's alone"
-keyfile=$(ls "$home"/.config/Orlimet/keys/*.key 2>/dev/null | head -n 1)
+keyfile=$(ls "$home"/.config/Orlimet/keys/*.key 2>/dev/null | head -n 1 || true)
 [ -n "$keyfile" ] || fail "no key file after the first start"
 [ "$(stat -c %a "$keyfile")" = 600 ] || fail "the key file is not the owner's alone"
 grep -qE '^[0-9a-f]{64}$' "$keyfile" || fail "the key file does not hold 64 hex digits"

@@ -137,7 +137,9 @@ std::unique_ptr<Session> openStoredPeriodSession(const StoredPeriodArgs& a, QStr
     }
     QString openError;
     if (!session->connection().openConnection(&openError)
-        || !(openError = openDataFileProblem(session->connection().db())).isEmpty()) {
+        // The commands read the file: its structure is checked, in bounded time whatever
+        // its size; a damaged page fails the statement that reads it, as an error.
+        || !(openError = openDataFileProblem(session->connection().db(), CheckDepth::Structure)).isEmpty()) {
         if (Database::isWrongKeyError(openError) && !session->keyedBySettings())
             openError = QStringLiteral("没有这个数据文件的密钥（用 --key-file 指定密钥文件）");
         *error = QStringLiteral("数据文件“%1”无法打开：%2").arg(a.dataFile, openError);
