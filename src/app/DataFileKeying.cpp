@@ -143,7 +143,7 @@ QString recoveryKeyAfterPassword(Session& session, UiServices& ui)
     if (typed.isNull())
         return QString();
     bool matches = false;
-    runCommand(ui, [&] {
+    runCommand(ui.errorReport(), [&] {
         matches = UserAccounts::checkPassword(session, session.currentUser, typed) == UserAccounts::PasswordCheck::Matches;
         if (!matches)
             ui.message(KeyTexts::wrongPassword());

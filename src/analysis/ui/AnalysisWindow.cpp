@@ -163,7 +163,7 @@ AnalysisWindow::AnalysisWindow(Session& session, UiServices& ui, QWidget* parent
 bool AnalysisWindow::showTaxpayer(const QString& code)
 {
     std::vector<StoredTaxpayer> list;
-    if (!runCommand(ui_, [&] { list = StoredReports(session_).taxpayers(); }))
+    if (!runCommand(ui_.errorReport(), [&] { list = StoredReports(session_).taxpayers(); }))
         return false;
     updating_ = true;
     taxpayer_->clear();
@@ -188,7 +188,7 @@ void AnalysisWindow::chooseTaxpayer()
         ui_.warning(e.message());
         figures_ = TaxpayerFigures{};
     } catch (const DataError& e) {
-        reportDataError(ui_, e.message());
+        ui_.critical(e.message());
         figures_ = TaxpayerFigures{};
     }
     updating_ = true;

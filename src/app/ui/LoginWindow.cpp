@@ -5,6 +5,7 @@
 #include "app/AccountFlows.h"
 #include "app/DataFileKeying.h"
 #include "AppController.h"
+#include "common/UiServices.h"
 #include "data/DataErrors.h"
 #include "data/DataFileProblems.h"
 #include "data/Database.h"
@@ -116,7 +117,7 @@ void LoginWindow::load()
     // At start-up a failure is most often the setting, a wrong file or damage: say which.
     // A data file whose key this installation does not know is asked its recovery key.
     if (!openDataFile(session, app_.ui(), &error)) {
-        reportDataError(app_.ui(), explainDataFileError(error, session.connection().path()));
+        app_.ui().critical(explainDataFileError(error, session.connection().path()));
         return;
     }
     // The first start: the fresh data file gets a key of its own, shown once.
@@ -126,7 +127,7 @@ void LoginWindow::load()
     try {
         names_->addItems(UserAccounts::namesForLogin(session));
     } catch (const DataError& e) {
-        reportDataError(app_.ui(), explainDataFileError(e.message(), session.connection().path()));
+        app_.ui().critical(explainDataFileError(e.message(), session.connection().path()));
     }
     if (names_->count() > 0)
         names_->setCurrentIndex(0);
