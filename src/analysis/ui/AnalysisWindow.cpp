@@ -320,15 +320,6 @@ QStringList AnalysisWindow::trendRows() const
     return rows;
 }
 
-void AnalysisWindow::setTrendRows(const QStringList& rows)
-{
-    updating_ = true;
-    for (int i = 0; i < trendList_->count(); ++i)
-        trendList_->item(i)->setCheckState(rows.contains(trendList_->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
-    updating_ = false;
-    fillCharts();
-}
-
 void AnalysisWindow::showRowHelp(int row)
 {
     const auto& rows = analysis_.table.rows;
