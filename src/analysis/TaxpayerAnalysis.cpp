@@ -42,9 +42,8 @@ TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
         return keysOfVersion.emplace(version, std::move(k)).first->second;
     };
     // The cells to read: those of every delivered version's key figures.
-    const DbResult versions = session.connection().run(QStringLiteral("SELECT version_id FROM t_year_dm"));
-    for (const QVariantMap& row : versions.rows) {
-        const Keys& k = keysOf(row.value(QStringLiteral("version_id")).toString());
+    for (const QString& version : versionIds(session)) {
+        const Keys& k = keysOf(version);
         if (k.map)
             for (const auto& [sheet, cells] : k.map->cells())
                 wanted[sheet].insert(cells.begin(), cells.end());

@@ -10,7 +10,7 @@ namespace orlimet {
 LoginResult submitLogin(Session& session, UiServices& ui, const QString& name, const QString& password)
 {
     LoginResult result = LoginResult::Failed;
-    runCommand(ui, [&] {
+    runCommand(ui.errorReport(), [&] {
         const std::optional<QString> userType = UserAccounts::checkLogin(session, name, password);
         if (!userType) {
             ui.message(AccountTexts::wrongLogin());
@@ -42,7 +42,7 @@ RegisterResult submitRegistration(Session& session, UiServices& ui, const QStrin
         return RegisterResult::PasswordsDiffer;
     }
     RegisterResult result = RegisterResult::Failed;
-    runCommand(ui, [&] {
+    runCommand(ui.errorReport(), [&] {
         if (UserAccounts::exists(session, name)) {
             ui.message(AccountTexts::nameTaken());
             result = RegisterResult::Refused;
@@ -61,7 +61,7 @@ PasswordChangeResult submitPasswordChange(Session& session, UiServices& ui, cons
                                           const QString& newPassword, const QString& confirmation)
 {
     PasswordChangeResult result = PasswordChangeResult::Failed;
-    runCommand(ui, [&] {
+    runCommand(ui.errorReport(), [&] {
         switch (UserAccounts::checkPassword(session, session.currentUser, oldPassword)) {
         case UserAccounts::PasswordCheck::NoUser:
             result = PasswordChangeResult::NoUser;

@@ -23,12 +23,6 @@ QString backupFolderOf(Session& session)
     return QFileInfo(session.connection().path()).absoluteDir().filePath(DataConnection::backupFolderName());
 }
 
-bool holdsUsers(Session& session)
-{
-    const DbResult r = session.connection().exec(QStringLiteral("SELECT 1 AS found FROM t_user_info LIMIT 1"));
-    return !r.ok || !r.empty(); // when in doubt, treat it as holding data
-}
-
 // A copy of the file as it is, keyed with the new key, in 备份.
 bool keepSafetyCopy(Session& session, const QString& newKey, const QDateTime& now, QString* error)
 {
@@ -106,7 +100,7 @@ QString giveOwnKey(Session& session, UiServices& ui, bool atLogin, const QDateTi
 {
     if (!session.onPublicPassword())
         return QString();
-    const bool users = holdsUsers(session);
+    const bool users = UserAccounts::mayHoldUsers(session);
     if (users && !atLogin)
         return QString(); // an older file: at the first login, after a safety copy
     DataConnection& connection = session.connection();
@@ -149,7 +143,7 @@ QString recoveryKeyAfterPassword(Session& session, UiServices& ui)
     if (typed.isNull())
         return QString();
     bool matches = false;
-    runCommand(ui, [&] {
+    runCommand(ui.errorReport(), [&] {
         matches = UserAccounts::checkPassword(session, session.currentUser, typed) == UserAccounts::PasswordCheck::Matches;
         if (!matches)
             ui.message(KeyTexts::wrongPassword());

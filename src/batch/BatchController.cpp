@@ -40,7 +40,7 @@ bool BatchController::choosePeriod(const QString& year, const QString& monthRang
     if (!fourDigits.match(year).hasMatch() || !kMonthRanges.contains(monthRange))
         return false;
     auto run = std::make_unique<BatchRun>(session_, year, monthRangeToSeason(monthRange));
-    if (!runCommand(ui_, [&] { run->list(); }))
+    if (!runCommand(ui_.errorReport(), [&] { run->list(); }))
         return false;
     run_ = std::move(run);
     monthRange_ = monthRange;
@@ -112,7 +112,7 @@ bool BatchController::step()
     const size_t i = queue_[next_];
     lastRow_ = int(i);
     bool stopped = false;
-    const bool ok = runCommand(ui_, [&] {
+    const bool ok = runCommand(ui_.errorReport(), [&] {
         if (mode_ == Mode::Exporting)
             stopped = run_->exportTo(i, folder_) == BatchRun::ExportStep::Stopped;
         else
@@ -217,7 +217,7 @@ bool BatchController::openInEntry(ReportEntryContext& entry, int row)
         return false;
     const BatchTaxpayer& t = run_->taxpayers()[size_t(row)];
     bool shown = false;
-    runCommand(ui_, [&] {
+    runCommand(ui_.errorReport(), [&] {
         // The entry window must show this taxpayer, or a later save there would store
         // the period under another one. Choosing another taxpayer there asks about
         // unsaved edits itself; asking here first would ask twice.

@@ -43,6 +43,11 @@ public:
     {
         message(text, caption, Icon::Critical);
     }
+    // Where a failed command's description goes (see runCommand): a critical message.
+    std::function<void(const QString&)> errorReport()
+    {
+        return [this](const QString& text) { critical(text); };
+    }
 
     // A message box with a choice of buttons; returns the button pressed (closing the box
     // counts as Cancel, or No when there is no Cancel button).

@@ -20,9 +20,6 @@ bool writeOwnerOnlyFile(const QString& path, const QByteArray& bytes, QString* e
 // renames it over target and syncs the folder. The temporary file is removed on failure.
 bool commitFinishedFile(const QString& temporary, const QString& target, QString* error);
 
-// A temporary name beside path that no other writer uses.
-QString temporaryNameBeside(const QString& path);
-
 // The words for a system error number, in the program's language.
 QString fileErrorText(int errorNumber);
 

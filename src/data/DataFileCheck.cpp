@@ -1,13 +1,12 @@
 #include "DataFileCheck.h"
 
 #include "Database.h"
+#include "platform/FileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -31,15 +30,6 @@ const std::vector<std::pair<QString, QStringList>>& requiredTables()
         {QStringLiteral("t_baobiao_value"), {"bb_content_id", "row_num", "col_num", "value"}},
     };
     return tables;
-}
-
-std::filesystem::path fsPath(const QString& path)
-{
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(path.toStdString());
-#endif
 }
 
 } // namespace
@@ -164,14 +154,7 @@ bool copyFileFresh(const QString& source, const QString& target, QString* error)
 
 bool renameReplacing(const QString& from, const QString& to, QString* error)
 {
-    std::error_code ec;
-    std::filesystem::rename(fsPath(from), fsPath(to), ec);
-    if (ec) {
-        if (error)
-            *error = QString::fromStdString(ec.message());
-        return false;
-    }
-    return true;
+    return platform::renameReplacing(from, to, error);
 }
 
 } // namespace orlimet

@@ -41,6 +41,14 @@ QString versionIdOfLabel(Session& session, const QString& label)
                      {label}, QStringLiteral("version_id"));
 }
 
+QStringList versionIds(Session& session)
+{
+    QStringList ids;
+    for (const QVariantMap& row : session.connection().run(QStringLiteral("SELECT version_id FROM t_year_dm")).rows)
+        ids << row.value(QStringLiteral("version_id")).toString();
+    return ids;
+}
+
 QString versionLabelOfId(Session& session, const QString& versionId)
 {
     return firstText(session, QStringLiteral("SELECT year FROM t_year_dm WHERE version_id = ?"),

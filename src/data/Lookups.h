@@ -20,6 +20,8 @@ QString seasonToMonthRange(Session& session, const QString& seasonCode);
 
 // version_id of the t_year_dm row whose label (year) equals the text.
 QString versionIdOfLabel(Session& session, const QString& label);
+// version_id of every t_year_dm row, in the order the rows come.
+QStringList versionIds(Session& session);
 // Label (year) of the t_year_dm row with that version_id.
 QString versionLabelOfId(Session& session, const QString& versionId);
 // id of the t_baobiao row with that version_id and category (baobiao_zl).

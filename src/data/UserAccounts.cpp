@@ -58,6 +58,12 @@ bool exists(Session& session, const QString& name)
                 .empty();
 }
 
+bool mayHoldUsers(Session& session)
+{
+    const DbResult r = session.connection().exec(QStringLiteral("SELECT 1 AS found FROM t_user_info LIMIT 1"));
+    return !r.ok || !r.empty();
+}
+
 void add(Session& session, const QString& name, const QString& password, const QString& userType)
 {
     session.connection().run(QStringLiteral("INSERT INTO t_user_info (user_name, password, user_type) VALUES (?, ?, ?)"),

@@ -18,6 +18,9 @@ QStringList namesForLogin(Session& session);
 // The user_type of the first row with this name whose password matches; none when no row does.
 std::optional<QString> checkLogin(Session& session, const QString& name, const QString& password);
 bool exists(Session& session, const QString& name);
+// Whether the file holds any user; true as well when that cannot be read (in doubt, the
+// file is treated as holding data). Never throws.
+bool mayHoldUsers(Session& session);
 void add(Session& session, const QString& name, const QString& password, const QString& userType);
 // Whether the user has entered any taxpayer.
 bool hasTaxpayer(Session& session, const QString& name);

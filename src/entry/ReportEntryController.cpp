@@ -15,6 +15,7 @@
 #include "workbook/NumberFormat.h"
 #include "workbook/TemplateControl.h"
 #include "workbook/TemplateLimits.h"
+#include "workbook/VirtualKeys.h"
 #include "workbook/Workbook.h"
 #include "workbook/xlsx/XlsxReader.h"
 
@@ -77,11 +78,11 @@ QStringList entryPeriodItems()
 
 bool applyEntryKeyRules(int& keyCode, int shift)
 {
-    if (keyCode == 46) {
-        keyCode = 8;
+    if (keyCode == VirtualKey::Delete) {
+        keyCode = VirtualKey::Backspace;
         return false;
     }
-    return keyCode == 67 && shift == 2;
+    return keyCode == VirtualKey::C && shift == kCtrlMask;
 }
 
 ReportEntryController::ReportEntryController(Session& session, UiServices& ui, Workbook& workbook)

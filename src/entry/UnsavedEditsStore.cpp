@@ -1,6 +1,7 @@
 #include "UnsavedEditsStore.h"
 
 #include "data/Session.h"
+#include "data/UnsavedEditsTable.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -84,102 +85,55 @@ bool UnsavedEditsStore::isRunning(const QString& instance) const
     return probe.error() == QLockFile::LockFailedError;
 }
 
-bool UnsavedEditsStore::tableExists()
-{
-    return !session_.connection()
-                .run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?"), {tableName()})
-                .empty();
-}
-
-void UnsavedEditsStore::ensureTable()
-{
-    // Same conventions as the other tables: short texts compared without letter case.
-    session_.connection().run(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS t_unsaved_edits ("
-        "user_name TEXT COLLATE NOCASE, nsrbm TEXT COLLATE NOCASE, version TEXT COLLATE NOCASE, "
-        "date_year TEXT COLLATE NOCASE, month_range TEXT COLLATE NOCASE, record_time TEXT COLLATE NOCASE, "
-        "content TEXT)"));
-}
-
 void UnsavedEditsStore::write(const UnsavedEdits& e)
 {
-    ensureTable();
     if (!lock_) {
         // Held while this copy runs: its record is then never offered to another copy.
         lock_ = std::make_unique<QLockFile>(lockPath(instance_));
         lock_->setStaleLockTime(0);
         lock_->tryLock(0);
     }
-    DataConnection& c = session_.connection();
-    QString error;
-    const bool done = c.transaction(
-        [&] {
-            const DbResult mine = c.exec(QStringLiteral("SELECT rowid AS id, content FROM t_unsaved_edits WHERE user_name = ?"),
-                                         {session_.currentUser});
-            if (!mine.ok)
-                return false;
-            for (const QVariantMap& row : mine.rows)
-                if (instanceOf(row.value(QStringLiteral("content")).toString()) == instance_
-                    && !c.exec(QStringLiteral("DELETE FROM t_unsaved_edits WHERE rowid = ?"), {row.value(QStringLiteral("id"))}).ok)
-                    return false;
-            return c.exec(QStringLiteral("INSERT INTO t_unsaved_edits (user_name, nsrbm, version, date_year, "
-                                         "month_range, record_time, content) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                          {session_.currentUser, e.taxpayerCode, e.versionLabel, e.yearText, e.periodText,
-                           e.recordTime, contentOf(e, instance_)})
-                .ok;
-        },
-        &error);
-    if (!done)
-        throw DataError(error);
+    UnsavedEditsRow row;
+    row.taxpayerCode = e.taxpayerCode;
+    row.version = e.versionLabel;
+    row.year = e.yearText;
+    row.period = e.periodText;
+    row.recordTime = e.recordTime;
+    row.content = contentOf(e, instance_);
+    UnsavedEditsTable(session_.connection())
+        .replace(session_.currentUser, [this](const QString& content) { return instanceOf(content) == instance_; }, row);
 }
 
 std::optional<UnsavedEdits> UnsavedEditsStore::read()
 {
-    if (!tableExists())
-        return std::nullopt;
-    const DbResult r = session_.connection().run(
-        QStringLiteral("SELECT rowid AS id, nsrbm, version, date_year, month_range, record_time, content "
-                       "FROM t_unsaved_edits WHERE user_name = ? ORDER BY rowid DESC"),
-        {session_.currentUser});
-    const QVariantMap* found = nullptr;
-    for (const QVariantMap& row : r.rows) {
-        const QString instance = instanceOf(row.value(QStringLiteral("content")).toString());
-        if (instance != instance_ && !isRunning(instance)) {
-            found = &row;
-            break;
-        }
+    for (const UnsavedEditsRow& row : UnsavedEditsTable(session_.connection()).rowsOf(session_.currentUser)) {
+        const QString instance = instanceOf(row.content);
+        if (instance == instance_ || isRunning(instance))
+            continue;
+        UnsavedEdits e;
+        e.rowId = row.rowId;
+        e.taxpayerCode = row.taxpayerCode;
+        e.versionLabel = row.version;
+        e.yearText = row.year;
+        e.periodText = row.period;
+        e.recordTime = row.recordTime;
+        readContent(row.content, &e);
+        return e;
     }
-    if (!found)
-        return std::nullopt;
-    const QVariantMap& row = *found;
-    UnsavedEdits e;
-    e.rowId = row.value(QStringLiteral("id")).toLongLong();
-    e.taxpayerCode = row.value(QStringLiteral("nsrbm")).toString();
-    e.versionLabel = row.value(QStringLiteral("version")).toString();
-    e.yearText = row.value(QStringLiteral("date_year")).toString();
-    e.periodText = row.value(QStringLiteral("month_range")).toString();
-    e.recordTime = row.value(QStringLiteral("record_time")).toString();
-    readContent(row.value(QStringLiteral("content")).toString(), &e);
-    return e;
+    return std::nullopt;
 }
 
 void UnsavedEditsStore::remove()
 {
-    if (!tableExists())
-        return;
-    DataConnection& c = session_.connection();
-    const DbResult rows = c.run(QStringLiteral("SELECT rowid AS id, content FROM t_unsaved_edits WHERE user_name = ?"),
-                                {session_.currentUser});
-    for (const QVariantMap& row : rows.rows)
-        if (instanceOf(row.value(QStringLiteral("content")).toString()) == instance_)
-            removeRecord(row.value(QStringLiteral("id")).toLongLong());
+    UnsavedEditsTable table(session_.connection());
+    for (const UnsavedEditsRow& row : table.rowsOf(session_.currentUser))
+        if (instanceOf(row.content) == instance_)
+            table.remove(row.rowId, session_.currentUser);
 }
 
 void UnsavedEditsStore::removeRecord(qint64 rowId)
 {
-    if (tableExists())
-        session_.connection().run(QStringLiteral("DELETE FROM t_unsaved_edits WHERE rowid = ? AND user_name = ?"),
-                                  {rowId, session_.currentUser});
+    UnsavedEditsTable(session_.connection()).remove(rowId, session_.currentUser);
 }
 
 QString recoveryQuestion(const UnsavedEdits& e, const QString& taxpayerName)

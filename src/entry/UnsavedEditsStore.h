@@ -5,8 +5,8 @@
 // 清空, offered at the next login when the program or the machine died in between. Each
 // copy holds a lock file beside the data file while it has a record: a record whose
 // lock is still held belongs to a copy that is running and is not offered. The table is
-// made when missing, so older data files open as before. A failing statement throws
-// DataError.
+// made when missing (UnsavedEditsTable), so older data files open as before. A failing
+// statement throws DataError.
 #include <QString>
 
 #include <memory>
@@ -40,8 +40,6 @@ public:
     explicit UnsavedEditsStore(Session& session);
     ~UnsavedEditsStore();
 
-    static QString tableName() { return QStringLiteral("t_unsaved_edits"); }
-
     // Replaces this copy's record for the current user.
     void write(const UnsavedEdits& edits);
     // The current user's newest record left by a copy that is no longer running (never
@@ -54,8 +52,6 @@ public:
     void removeRecord(qint64 rowId);
 
 private:
-    bool tableExists();
-    void ensureTable();
     QString lockPath(const QString& instance) const;
     bool isRunning(const QString& instance) const;
 

@@ -1,6 +1,8 @@
 #pragma once
 // File-system calls that differ between systems: whether a name is a symbolic link
-// (without following it) and making a file or folder the owner's alone.
+// (without following it), making a file or folder the owner's alone, and the checked
+// write-sync-rename steps that put a whole file in place.
+#include <QByteArray>
 #include <QString>
 
 namespace orlimet::platform {
@@ -19,5 +21,19 @@ bool isOwnerOnly(const QString& path);
 // Creates the folder (and missing parents); a folder made here is the owner's alone.
 // An existing folder keeps its mode. False when it cannot be made.
 bool makeOwnerOnlyFolder(const QString& path);
+
+// Renames from to to in one step, replacing a file there. False with *error (the
+// system's words) on failure.
+bool renameReplacing(const QString& from, const QString& to, QString* error = nullptr);
+
+// Writes bytes under a fresh temporary name beside target, syncs it, gives it target's
+// permissions (the usual ones for a new name) unless ownerOnly keeps it 0600, renames it
+// over target and syncs the folder. On failure the temporary file is gone and
+// *errorNumber holds the system's error number.
+bool replaceFileWith(const QString& target, const QByteArray& bytes, bool ownerOnly, int* errorNumber);
+
+// Syncs a file finished by someone else, renames it over target and syncs the folder;
+// on failure removes it, with the system's error number in *errorNumber.
+bool commitFile(const QString& temporary, const QString& target, int* errorNumber);
 
 } // namespace orlimet::platform

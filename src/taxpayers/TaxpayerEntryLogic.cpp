@@ -47,7 +47,7 @@ TaxpayerSaveResult saveTaxpayer(Session& session, UiServices& ui, const QString&
     }
 
     TaxpayerSaveResult result = TaxpayerSaveResult::Failed;
-    runCommand(ui, [&] {
+    runCommand(ui.errorReport(), [&] {
         const QString versionId = versionIdOfLabel(session, versionLabel);
         const QString templateId =
             versionId.isEmpty() ? QString() : templateIdOfVersion(session, versionId, industryCode);

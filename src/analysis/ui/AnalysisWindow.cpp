@@ -163,7 +163,7 @@ AnalysisWindow::AnalysisWindow(Session& session, UiServices& ui, QWidget* parent
 bool AnalysisWindow::showTaxpayer(const QString& code)
 {
     std::vector<StoredTaxpayer> list;
-    if (!runCommand(ui_, [&] { list = StoredReports(session_).taxpayers(); }))
+    if (!runCommand(ui_.errorReport(), [&] { list = StoredReports(session_).taxpayers(); }))
         return false;
     updating_ = true;
     taxpayer_->clear();
@@ -188,7 +188,7 @@ void AnalysisWindow::chooseTaxpayer()
         ui_.warning(e.message());
         figures_ = TaxpayerFigures{};
     } catch (const DataError& e) {
-        reportDataError(ui_, e.message());
+        ui_.critical(e.message());
         figures_ = TaxpayerFigures{};
     }
     updating_ = true;
@@ -318,15 +318,6 @@ QStringList AnalysisWindow::trendRows() const
         if (trendList_->item(i)->checkState() == Qt::Checked)
             rows << trendList_->item(i)->text();
     return rows;
-}
-
-void AnalysisWindow::setTrendRows(const QStringList& rows)
-{
-    updating_ = true;
-    for (int i = 0; i < trendList_->count(); ++i)
-        trendList_->item(i)->setCheckState(rows.contains(trendList_->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
-    updating_ = false;
-    fillCharts();
 }
 
 void AnalysisWindow::showRowHelp(int row)

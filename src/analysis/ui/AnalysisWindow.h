@@ -33,8 +33,6 @@ public:
     bool showTaxpayer(const QString& code);
     // The range by period labels ("2009年1-3月"); the analysis is shown again.
     void setRange(const QString& from, const QString& to);
-    // The rows the trend chart draws.
-    void setTrendRows(const QStringList& rows);
 
     void copyTable();
     void exportPdf();

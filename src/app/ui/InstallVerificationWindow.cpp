@@ -2,6 +2,7 @@
 #include "InstalledWindows.h"
 
 #include "AppController.h"
+#include "common/ui/WindowFront.h"
 #include "entry/ReportEntryContext.h"
 #include "validation/ui/VerificationWindow.h"
 
@@ -13,8 +14,7 @@ void installVerificationWindow(AppController& app)
         auto* window = new VerificationWindow(app.session(), app.ui(), entry, entry.widget());
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->load();
-        if (QWidget* owner = window->parentWidget())
-            window->move(owner->mapToGlobal(owner->rect().center()) - window->rect().center());
+        centreOverOwner(window);
         return window;
     };
 }

@@ -1,15 +1,14 @@
 #pragma once
-// Num Lock and Caps Lock state for the status bar: the one place that asks the platform.
+// Num Lock and Caps Lock state for the status bar; the platform layer reads the system.
+#include "platform/LockKeys.h"
+
 #include <optional>
 
 class QKeyEvent;
 
 namespace orlimet {
 
-struct LockKeyState {
-    bool numLock = false;
-    bool capsLock = false;
-};
+using platform::LockKeyState;
 
 // The state now where the platform can tell without an event; both off otherwise.
 LockKeyState currentLockKeys();

@@ -4,8 +4,8 @@
 
 #include "app/AccountFlows.h"
 #include "app/DataFileKeying.h"
-#include "common/UiServices.h"
 #include "AppController.h"
+#include "common/UiServices.h"
 #include "data/DataErrors.h"
 #include "data/DataFileProblems.h"
 #include "data/Database.h"
@@ -143,7 +143,7 @@ void LoginWindow::load()
     session.connection().setUpgradeProgress({});
     upgrading.reset();
     if (!opened) {
-        reportDataError(app_.ui(), explainDataFileError(error, session.connection().path()));
+        app_.ui().critical(explainDataFileError(error, session.connection().path()));
         return;
     }
     // The first start: the fresh data file gets a key of its own, shown once.
@@ -153,7 +153,7 @@ void LoginWindow::load()
     try {
         names_->addItems(UserAccounts::namesForLogin(session));
     } catch (const DataError& e) {
-        reportDataError(app_.ui(), explainDataFileError(e.message(), session.connection().path()));
+        app_.ui().critical(explainDataFileError(e.message(), session.connection().path()));
     }
     if (names_->count() > 0)
         names_->setCurrentIndex(0);

@@ -1,5 +1,7 @@
 #include "FolderChoiceWindow.h"
 
+#include "common/ui/WindowFront.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,8 +61,7 @@ void FolderChoiceWindow::showEvent(QShowEvent* event)
     // Over the middle of the window it was opened from, not wherever the desktop puts it.
     if (!placed_ && parentWidget()) {
         placed_ = true;
-        const QWidget* owner = parentWidget()->window();
-        move(owner->mapToGlobal(owner->rect().center()) - rect().center());
+        centreOverOwner(this);
     }
     FormWindow::showEvent(event);
 }

@@ -38,7 +38,6 @@ public:
     QTextBrowser* browser() const { return browser_; }
     QTreeWidget* contentsTree() const { return tree_; }
     QListWidget* resultList() const { return results_; }
-    QLineEdit* searchBox() const { return searchBox_; }
 
 protected:
     // Esc closes the help, from wherever in it the focus is.

@@ -1,5 +1,6 @@
 #include "HistoryManagementWindow.h"
 
+#include "common/UiServices.h"
 #include "data/Session.h"
 #include "common/ui/WindowFront.h"
 
@@ -155,7 +156,7 @@ void HistoryManagementWindow::load()
     list_->headerItem()->setTextAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
 
     code_->clear();
-    runCommand(ui_, [this] {
+    runCommand(ui_.errorReport(), [this] {
         for (const QString& code : StoredReports(session_).taxpayerCodes())
             if (!isOnlySpaces(code))
                 code_->addItem(code);
@@ -187,7 +188,7 @@ void HistoryManagementWindow::showFound(const PeriodFilter& filter)
 {
     list_->clear();
     rows_.clear();
-    runCommand(ui_, [&] {
+    runCommand(ui_.errorReport(), [&] {
         for (const FoundPeriod& found : searchHistory(session_, filter)) {
             auto* row = new QTreeWidgetItem(list_, {found.period.code, found.period.year, found.monthRange});
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);

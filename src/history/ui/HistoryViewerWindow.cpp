@@ -1,4 +1,6 @@
 #include "HistoryViewerWindow.h"
+
+#include "common/UiServices.h"
 #include "common/ui/WindowFront.h"
 
 #include "data/DataErrors.h"
@@ -115,7 +117,7 @@ void HistoryViewerWindow::clearDates()
 
 void HistoryViewerWindow::loadHistoryDates(const QString& code)
 {
-    runCommand(ui_, [&] {
+    runCommand(ui_.errorReport(), [&] {
         std::vector<PeriodItem> found = historyDateItems(session_, code);
         const QSignalBlocker block(dates_);
         for (const PeriodItem& item : found) {
@@ -145,7 +147,7 @@ void HistoryViewerWindow::showDetails()
     const std::optional<PeriodItem> item = currentItem();
     if (!item || item->text.trimmed().isEmpty())
         return;
-    runCommand(ui_, [&] {
+    runCommand(ui_.errorReport(), [&] {
         StoredPeriod period = item->period;
         period.code = code_->text();
         const PeriodDetails d = periodDetails(session_, period);
@@ -167,7 +169,7 @@ bool HistoryViewerWindow::view()
         return false;
     }
     bool shown = false;
-    runCommand(ui_, [&] { shown = viewHistoryPeriod(*entry, ui_, item); });
+    runCommand(ui_.errorReport(), [&] { shown = viewHistoryPeriod(*entry, ui_, item); });
     if (!shown)
         return false;
     if (periodShown)

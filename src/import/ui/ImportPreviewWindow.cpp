@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ui/WindowFront.h"
 #include "data/Session.h"
 #include "import/ImportController.h"
 #include "workbook/CellAddress.h"
@@ -214,8 +215,7 @@ void ImportPreviewWindow::showEvent(QShowEvent* event)
     // Over the middle of the window it was opened from.
     if (!placed_ && parentWidget()) {
         placed_ = true;
-        const QWidget* owner = parentWidget()->window();
-        move(owner->mapToGlobal(owner->rect().center()) - rect().center());
+        centreOverOwner(this);
     }
     FormWindow::showEvent(event);
     if (QWidget* list = tabs_->currentWidget())

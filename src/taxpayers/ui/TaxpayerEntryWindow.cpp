@@ -1,5 +1,6 @@
 #include "TaxpayerEntryWindow.h"
 
+#include "common/UiServices.h"
 #include "taxpayers/Industry.h"
 #include "taxpayers/TaxpayerEntryLogic.h"
 #include "data/DataErrors.h"
@@ -79,7 +80,7 @@ TaxpayerEntryWindow::TaxpayerEntryWindow(Session& session, UiServices& ui, QWidg
 void TaxpayerEntryWindow::loadVersionCombox()
 {
     version_->clear();
-    runCommand(ui_, [this] {
+    runCommand(ui_.errorReport(), [this] {
         version_->addItems(versionLabelsForIndustry(session_, industryCode_));
     });
     version_->setCurrentIndex(-1);

@@ -1,5 +1,6 @@
 #include "VersionWindow.h"
 
+#include "common/UiServices.h"
 #include "taxpayers/Industry.h"
 #include "taxpayers/TaxpayerEntryLogic.h"
 #include "taxpayers/VersionChoice.h"
@@ -116,7 +117,7 @@ void VersionWindow::load()
         industry_->setCurrentIndex(-1);
     }
     industry_->setCurrentIndex(0); // "工业企业": sets the industry code and lists its versions
-    runCommand(ui_, [this] { loadVersionCombox(); });
+    runCommand(ui_.errorReport(), [this] { loadVersionCombox(); });
 }
 
 void VersionWindow::closeWindow()
@@ -133,7 +134,7 @@ void VersionWindow::setTaxpayer(const QString& code, const QString& name)
     code_->setText(code);
     name_->setText(name);
     // The person sees what the taxpayer has now before changing it.
-    runCommand(ui_, [&] {
+    runCommand(ui_.errorReport(), [&] {
         const VersionChoice now = currentVersionChoice(session_, code);
         if (const int i = industry_->findText(now.industryName); i >= 0 && !now.industryName.isEmpty())
             industry_->setCurrentIndex(i);
@@ -145,7 +146,7 @@ void VersionWindow::industryChosen()
 {
     // The window's own choice: the session's industry changes only when it is saved.
     industryCode_ = Industry::codeOf(industry_->currentText());
-    runCommand(ui_, [this] { loadVersionCombox(); });
+    runCommand(ui_.errorReport(), [this] { loadVersionCombox(); });
 }
 
 void VersionWindow::loadVersionCombox()
@@ -160,7 +161,7 @@ void VersionWindow::save()
     const QString industry = industry_->currentIndex() < 0 ? QString() : industry_->currentText();
     const QString version = version_->currentIndex() < 0 ? QString() : version_->currentText();
     bool saved = false;
-    runCommand(ui_, [&] {
+    runCommand(ui_.errorReport(), [&] {
         saved = saveVersionChoice(session_, ui_, industry, version, code_->text(), mayRestartReportEntry);
     });
     if (!saved)

@@ -1,14 +1,12 @@
 #pragma once
 // Windows virtual-key codes and shift masks, the numbers the grid's KeyDown event
 // carries (8 Backspace, 13 Enter, 46 Delete, 65..90 letters, 112.. F1..).
+#include "workbook/VirtualKeys.h"
+
 #include <QString>
 #include <Qt>
 
 namespace orlimet {
-
-constexpr int kShiftMask = 1;
-constexpr int kCtrlMask = 2;
-constexpr int kAltMask = 4;
 
 // 0 when the key has no code (a modifier-only or unknown key).
 int virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);

@@ -1,0 +1,140 @@
+# cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake
+# Fails when a folder of src/ reaches what its layer may not:
+#   - the engine (workbook), common and platform include no subsystem and no data layer;
+#   - the subsystems (a folder with its ui/) include each other without a cycle;
+#   - SQL text is written only in data/;
+#   - system calls (POSIX, Windows, X11 headers and calls) and code for one system only
+#     (#if on Q_OS_…, _WIN32, …) are written only in platform/;
+#   - the data layer shows nothing: it reports to its caller and never reaches UiServices
+#     or a message box.
+# Prints the subsystem include graph either way.
+cmake_minimum_required(VERSION 3.20)
+if(NOT IS_DIRECTORY "${SOURCE_DIR}")
+  message(FATAL_ERROR "SOURCE_DIR is not a folder: '${SOURCE_DIR}'")
+endif()
+
+file(GLOB_RECURSE _files "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+if(NOT _files)
+  message(FATAL_ERROR "no sources under ${SOURCE_DIR}")
+endif()
+file(GLOB _top LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
+set(_folders "")
+foreach(_entry IN LISTS _top)
+  if(IS_DIRECTORY "${SOURCE_DIR}/${_entry}")
+    list(APPEND _folders "${_entry}")
+  endif()
+endforeach()
+# Floors below the subsystems; each may include only those named here besides itself.
+set(_base_common platform)
+set(_base_platform "")
+set(_base_workbook common platform)
+
+# The one cycle left: the print windows read the report on show through the entry's
+# context, and the entry window shows print's button captions. It goes when print takes
+# a value of what is shown instead of the context.
+set(_allowed_edges "print -> entry")
+
+set(_faults "")
+set(_edges "")
+set(_sql "SELECT |INSERT INTO|DELETE FROM|UPDATE [A-Za-z_]+ SET|CREATE (TABLE|INDEX|VIEW|TRIGGER)|DROP (TABLE|INDEX|VIEW|TRIGGER)|ALTER TABLE|PRAGMA |sqlite_master|BEGIN IMMEDIATE|SAVEPOINT |VACUUM")
+set(_system_headers "unistd|fcntl|sys/[a-z_]+|pwd|grp|dirent|termios|poll|dlfcn|spawn|windows|X11/[A-Za-z]+|xcb/[a-z_]+")
+set(_system_calls "open|close|read|write|lstat|stat|fstat|fsync|fchmod|chmod|umask|unlink|rename|mkostemp|mkstemp|getpid|getuid|geteuid|kill|fork|execv|execvp|setrlimit|ioctl|GetKeyState")
+
+foreach(_file IN LISTS _files)
+  file(RELATIVE_PATH _rel "${SOURCE_DIR}" "${_file}")
+  if(NOT _rel MATCHES "/")
+    continue() # main.cpp starts the program and may know every folder
+  endif()
+  string(REGEX MATCH "^[^/]+" _owner "${_rel}")
+  file(READ "${_file}" _text)
+  # One line per list element; a semicolon would split it (the faults show lines without).
+  string(REPLACE ";" "" _text "${_text}")
+  string(REPLACE "\n" ";" _lines "${_text}")
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^[ \t]*//")
+      continue()
+    endif()
+    if(NOT _owner STREQUAL "platform"
+       AND _line MATCHES "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif)[ \t(!]+.*(_WIN32|Q_OS_[A-Z]+|__linux__|__unix__|__APPLE__)")
+      string(STRIP "${_line}" _shown)
+      list(APPEND _faults "${_rel}: ${_shown} (code for one system outside platform/)")
+      continue()
+    endif()
+    if(_line MATCHES "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
+      set(_target "${CMAKE_MATCH_1}")
+      if(_target MATCHES "^(${_system_headers})\\.h$" AND NOT _owner STREQUAL "platform")
+        list(APPEND _faults "${_rel}: <${_target}> (system header outside platform/)")
+      endif()
+      if(_owner STREQUAL "data" AND _target MATCHES "(^|/)(UiServices\\.h|QMessageBox|QtWidgets)")
+        list(APPEND _faults "${_rel}: ${_target} (the data layer reports to its caller)")
+      endif()
+      if(NOT _target MATCHES "^([^/]+)/")
+        continue()
+      endif()
+      set(_used "${CMAKE_MATCH_1}")
+      # "formula/…" from the engine is a subfolder of its own, not a folder of src/.
+      if(_used STREQUAL _owner OR NOT _used IN_LIST _folders)
+        continue()
+      endif()
+      if(DEFINED _base_${_owner})
+        if(NOT _used IN_LIST _base_${_owner})
+          list(APPEND _faults "${_rel}: ${_target} (${_owner}/ includes no subsystem)")
+        endif()
+      elseif(NOT DEFINED _base_${_used} AND NOT _used STREQUAL "data")
+        list(APPEND _edges "${_owner} -> ${_used}")
+      endif()
+      continue()
+    endif()
+    if(NOT _owner STREQUAL "data" AND _line MATCHES "\"[^\"]*(${_sql})")
+      string(STRIP "${_line}" _shown)
+      list(APPEND _faults "${_rel}: ${_shown} (SQL outside data/)")
+    endif()
+    if(NOT _owner STREQUAL "platform" AND _line MATCHES "(^|[^A-Za-z0-9_:.>])::(${_system_calls})\\(")
+      string(STRIP "${_line}" _shown)
+      list(APPEND _faults "${_rel}: ${_shown} (system call outside platform/)")
+    endif()
+  endforeach()
+endforeach()
+
+list(REMOVE_DUPLICATES _edges)
+list(SORT _edges)
+string(REPLACE ";" "\n  " _graph "${_edges}")
+message(STATUS "subsystem includes:\n  ${_graph}")
+
+# A cycle: take away every folder nothing of the rest leads out of until none is left;
+# what remains lies on a cycle.
+set(_checked "${_edges}")
+list(REMOVE_ITEM _checked ${_allowed_edges})
+set(_nodes "")
+foreach(_edge IN LISTS _checked)
+  string(REPLACE " -> " ";" _pair "${_edge}")
+  list(APPEND _nodes ${_pair})
+endforeach()
+list(REMOVE_DUPLICATES _nodes)
+set(_changed TRUE)
+while(_changed)
+  set(_changed FALSE)
+  foreach(_node IN LISTS _nodes)
+    set(_leaves TRUE)
+    foreach(_edge IN LISTS _checked)
+      if(_edge MATCHES "^${_node} -> ")
+        set(_leaves FALSE)
+        break()
+      endif()
+    endforeach()
+    if(_leaves)
+      list(REMOVE_ITEM _nodes "${_node}")
+      list(FILTER _checked EXCLUDE REGEX " -> ${_node}$")
+      set(_changed TRUE)
+    endif()
+  endforeach()
+endwhile()
+if(_checked)
+  string(REPLACE ";" ", " _cycle "${_checked}")
+  list(APPEND _faults "subsystems include each other in a cycle: ${_cycle}")
+endif()
+
+if(_faults)
+  string(REPLACE ";" "\n  " _list "${_faults}")
+  message(FATAL_ERROR "folders reach what their layer may not:\n  ${_list}")
+endif()

@@ -1,0 +1,3 @@
+#include <unistd.h>
+
+bool gone(const char* p) { return ::unlink(p) == 0; }

@@ -1,0 +1,3 @@
+#pragma once
+#include "workbook/Cell.h"
+#include "common/Shared.h"
