@@ -10,6 +10,7 @@
 #include "data/DataFileBuilder.h"
 #include "data/Session.h"
 #include "data/Settings.h"
+#include "entry/BasicInfoDropDowns.h"
 #include "entry/ReportEntryController.h"
 #include "validation/ValidateModel.h"
 #include "workbook/TemplateControl.h"
@@ -82,7 +83,8 @@ struct Fixture {
 
     void fillEveryInputCell()
     {
-        for (int id : {session->productDropDownId, session->statusDropDownId, session->collectorDropDownId})
+        const BasicInfoDropDowns d = basicInfoDropDowns(workbook);
+        for (int id : {d.product, d.status, d.collector})
             workbook.setDropDownSelection(id, 1);
         for (int s = 1; s <= workbook.sheetCount(); ++s)
             for (const CellRange& r : readInputRanges(workbook, s).ranges)

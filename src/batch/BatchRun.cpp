@@ -19,18 +19,6 @@ namespace orlimet {
 
 namespace {
 
-// The session's industry belongs to the report entry window's taxpayer; a run over
-// other taxpayers must leave it as it found it.
-class IndustryKept {
-public:
-    explicit IndustryKept(Session& s) : session_(s), industry_(s.currentIndustryCode) {}
-    ~IndustryKept() { session_.currentIndustryCode = industry_; }
-
-private:
-    Session& session_;
-    QString industry_;
-};
-
 // One taxpayer's reads in one read transaction: one lock of the file instead of one
 // per statement, and figures that cannot change halfway through a taxpayer.
 void readTogether(Session& session, const std::function<void()>& body)
@@ -149,7 +137,6 @@ bool BatchRun::verifyInto(BatchTaxpayer& t, Workbook& workbook)
 
 void BatchRun::verify(size_t i)
 {
-    const IndustryKept kept(session_);
     Workbook workbook;
     readTogether(session_, [&] { verifyInto(taxpayers_.at(i), workbook); });
 }
@@ -174,7 +161,6 @@ bool folderRefusesFiles(const QString& folder)
 
 BatchRun::ExportStep BatchRun::exportTo(size_t i, const QString& folder)
 {
-    const IndustryKept kept(session_);
     BatchTaxpayer& t = taxpayers_.at(i);
     Workbook workbook;
     DeliveryOutcome written;

@@ -51,11 +51,6 @@ public:
 
     QString currentUser;         // the name as typed at the successful login
     QString currentUserType;     // "1" ordinary taxpayer, "0" tax officer
-    QString currentIndustryCode; // "1", "2" or "3"
-    // Grid object ids of the drop-downs over C3, C9 and C10 of the basic information sheet.
-    int productDropDownId = 0;
-    int statusDropDownId = 0;
-    int collectorDropDownId = 0;
 
     // Today's date as the program's logic sees it (the year box, the default period);
     // the system clock unless a test sets a fixed day.

@@ -57,7 +57,6 @@ void loadStoredPeriod(Session& session, const QString& taxpayerCode, const QStri
     if (!taxpayer)
         throw StoredPeriodError(
             QStringLiteral("用户“%1”没有纳税人“%2”").arg(session.currentUser, taxpayerCode));
-    session.currentIndustryCode = taxpayer->industry;
     const ReportPeriod period{year, seasonCode};
     const QString versionId = reports.savedVersionOf(taxpayerCode, period);
     if (versionId.isEmpty())

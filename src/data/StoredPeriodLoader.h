@@ -55,7 +55,7 @@ void putStoredSheets(StoredReports& reports, const QString& taxpayerCode, const 
                      Workbook& workbook);
 
 // The template of the period's stored version with the stored sheets restored into
-// it; sets session.currentIndustryCode. session.currentUser names the user. Throws
+// it. session.currentUser names the user. Throws
 // StoredPeriodError, or DataError when the data file fails. templates: a cache shared
 // by the periods of one run, or nullptr to read the file.
 void loadStoredPeriod(Session& session, const QString& taxpayerCode, const QString& year,

@@ -1,5 +1,6 @@
 #include "ReportEntryController.h"
 
+#include "BasicInfoDropDowns.h"
 #include "GridSelection.h"
 #include "PeriodInput.h"
 #include "PreviousAcrossVersions.h"
@@ -33,10 +34,6 @@ namespace orlimet {
 
 namespace {
 
-const QStringList kStatusItems = {QStringLiteral("扩大经营"), QStringLiteral("正常经营"),
-                                  QStringLiteral("减产经营"), QStringLiteral("半停产"), QStringLiteral("停产")};
-const QStringList kCollectorItems = {QStringLiteral("国税"), QStringLiteral("地税"),
-                                     QStringLiteral("国税地税混合"), QStringLiteral("不征收")};
 constexpr int kFinishZoom = 70;
 constexpr int kRecoveryDelayMs = 3000;
 
@@ -172,9 +169,10 @@ void ReportEntryController::writeRecoveryRecord()
         if (hasDirectory)
             e.sheets.emplace_back(workbook_.sheet(i).name(), formatCellValueList(cells));
     }
-    e.product = workbook_.dropDownSelection(session_.productDropDownId);
-    e.status = workbook_.dropDownSelection(session_.statusDropDownId);
-    e.collector = workbook_.dropDownSelection(session_.collectorDropDownId);
+    const BasicInfoDropDowns dropDowns = basicInfoDropDowns(workbook_);
+    e.product = workbook_.dropDownSelection(dropDowns.product);
+    e.status = workbook_.dropDownSelection(dropDowns.status);
+    e.collector = workbook_.dropDownSelection(dropDowns.collector);
     try {
         unsavedStore_.write(e);
         recordMayExist_ = true;
@@ -236,7 +234,7 @@ bool ReportEntryController::recover(const UnsavedEdits& e)
     fields_.taxpayerCode = e.taxpayerCode;
     if (const auto t = store_.taxpayer(e.taxpayerCode)) {
         fields_.taxpayerName = t->name;
-        session_.currentIndustryCode = t->industry;
+        industryCode_ = t->industry;
     }
     fields_.yearText = e.yearText;
     fields_.periodText = e.periodText;
@@ -256,9 +254,10 @@ bool ReportEntryController::recover(const UnsavedEdits& e)
         const EditHistory::Step step(workbook_.history(), EditHistory::Scope::WholeWorkbook);
         for (const auto& [sheet, list] : e.sheets)
             writeListToNamedSheet(workbook_, sheet, list);
-        workbook_.setDropDownSelection(session_.productDropDownId, e.product);
-        workbook_.setDropDownSelection(session_.statusDropDownId, e.status);
-        workbook_.setDropDownSelection(session_.collectorDropDownId, e.collector);
+        const BasicInfoDropDowns dropDowns = basicInfoDropDowns(workbook_);
+        workbook_.setDropDownSelection(dropDowns.product, e.product);
+        workbook_.setDropDownSelection(dropDowns.status, e.status);
+        workbook_.setDropDownSelection(dropDowns.collector, e.collector);
     }
     for (int i = 1; i <= workbook_.sheetCount() && size_t(i) <= cursors.size(); ++i)
         std::tie(workbook_.sheet(i).currentRow, workbook_.sheet(i).currentColumn) = cursors[size_t(i - 1)];
@@ -363,7 +362,7 @@ void ReportEntryController::doChooseTaxpayer(const QString& code)
         return;
     if (const auto t = store_.taxpayer(code.trimmed())) {
         fields_.taxpayerName = t->name;
-        session_.currentIndustryCode = t->industry;
+        industryCode_ = t->industry;
     }
     const int year = store_.latestYear(code);
     const int season = year == 0 ? 0 : store_.latestSeason(code, year);
@@ -487,18 +486,10 @@ void ReportEntryController::createDropDowns()
     const int sheet = workbook_.activeSheet();
     if (!workbook_.isValidSheet(sheet))
         return;
-    if (session_.currentIndustryCode != QLatin1String("3")) {
-        const int id = workbook_.createDropDown(sheet, 2, 2, 3, 15);
-        for (const QString& name : productNames(session_, session_.currentIndustryCode))
-            workbook_.addDropDownItem(id, name);
-        session_.productDropDownId = id;
-    }
-    session_.statusDropDownId = workbook_.createDropDown(sheet, 2, 8, 3, 15);
-    for (const QString& s : kStatusItems)
-        workbook_.addDropDownItem(session_.statusDropDownId, s);
-    session_.collectorDropDownId = workbook_.createDropDown(sheet, 2, 9, 3, 15);
-    for (const QString& s : kCollectorItems)
-        workbook_.addDropDownItem(session_.collectorDropDownId, s);
+    QStringList products;
+    if (industryCode_ != QLatin1String("3"))
+        products = productNames(session_, industryCode_);
+    createBasicInfoDropDowns(workbook_, sheet, industryCode_ != QLatin1String("3") ? &products : nullptr);
 }
 
 void ReportEntryController::finishSheets()
@@ -530,14 +521,14 @@ void ReportEntryController::loadBaobiao()
         fields_.versionLabel = label;
     loadTemplateFile(t->fileName);
     if (const auto tp = store_.taxpayer(fields_.taxpayerCode))
-        session_.currentIndustryCode = tp->industry;
+        industryCode_ = tp->industry;
     createDropDowns();
     finishSheets();
 }
 
 bool ReportEntryController::loadTemplateForVersion(const QString& label)
 {
-    const QString file = store_.templateFileOf(versionIdOfLabel(session_, label), session_.currentIndustryCode);
+    const QString file = store_.templateFileOf(versionIdOfLabel(session_, label), industryCode_);
     if (file.isEmpty())
         return false;
     loadTemplateFile(file);
@@ -572,10 +563,11 @@ void ReportEntryController::restoreDropDownsCellByCell()
         if (const auto n = wholeNumberText(cellDisplayText(workbook_, 1, row, 3)))
             workbook_.setDropDownSelection(id, *n);
     };
-    if (hasProductList(session_.currentIndustryCode))
-        restore(3, session_.productDropDownId);
-    restore(9, session_.statusDropDownId);
-    restore(10, session_.collectorDropDownId);
+    const BasicInfoDropDowns dropDowns = basicInfoDropDowns(workbook_);
+    if (hasProductList(industryCode_))
+        restore(3, dropDowns.product);
+    restore(9, dropDowns.status);
+    restore(10, dropDowns.collector);
 }
 
 void ReportEntryController::restoreDropDownsAllOrNothing()
@@ -585,13 +577,14 @@ void ReportEntryController::restoreDropDownsAllOrNothing()
     const auto c3 = wholeNumberText(cellDisplayText(workbook_, 1, 3, 3));
     const auto c9 = wholeNumberText(cellDisplayText(workbook_, 1, 9, 3));
     const auto c10 = wholeNumberText(cellDisplayText(workbook_, 1, 10, 3));
-    const bool withProduct = hasProductList(session_.currentIndustryCode);
+    const bool withProduct = hasProductList(industryCode_);
     if (!c9 || !c10 || (withProduct && !c3))
         return;
-    workbook_.setDropDownSelection(session_.statusDropDownId, *c9);
-    workbook_.setDropDownSelection(session_.collectorDropDownId, *c10);
+    const BasicInfoDropDowns dropDowns = basicInfoDropDowns(workbook_);
+    workbook_.setDropDownSelection(dropDowns.status, *c9);
+    workbook_.setDropDownSelection(dropDowns.collector, *c10);
     if (withProduct)
-        workbook_.setDropDownSelection(session_.productDropDownId, *c3);
+        workbook_.setDropDownSelection(dropDowns.product, *c3);
 }
 
 // ---- saving ----
@@ -606,14 +599,15 @@ QString ReportEntryController::saveMessageBeforeWriting(int* basicInfoRow)
     *basicInfoRow = 0;
     const QString common = optionValidate(fields_.taxpayerCode, fields_.versionLabel, fields_.yearText,
                                           fields_.periodText);
+    const BasicInfoDropDowns dropDowns = basicInfoDropDowns(workbook_);
     // Before any template was loaded there are no drop-downs to check: say what is missing.
-    if (!workbook_.dropDown(session_.statusDropDownId) && !common.isEmpty())
+    if (!workbook_.dropDown(dropDowns.status) && !common.isEmpty())
         return common;
     BasicInfoInput in;
-    in.industryCode = session_.currentIndustryCode;
-    in.product = workbook_.dropDownSelection(session_.productDropDownId);
-    in.status = workbook_.dropDownSelection(session_.statusDropDownId);
-    in.collector = workbook_.dropDownSelection(session_.collectorDropDownId);
+    in.industryCode = industryCode_;
+    in.product = workbook_.dropDownSelection(dropDowns.product);
+    in.status = workbook_.dropDownSelection(dropDowns.status);
+    in.collector = workbook_.dropDownSelection(dropDowns.collector);
     in.columnCText = [&](int row) {
         return cellDisplayText(workbook_, 1, row, 3);
     };
@@ -634,10 +628,11 @@ void ReportEntryController::writeChoiceCells()
     auto put = [&](int row, int id) {
         workbook_.enter(1, row, 3, QString::number(workbook_.dropDownSelection(id)));
     };
-    if (hasProductList(session_.currentIndustryCode))
-        put(3, session_.productDropDownId);
-    put(9, session_.statusDropDownId);
-    put(10, session_.collectorDropDownId);
+    const BasicInfoDropDowns dropDowns = basicInfoDropDowns(workbook_);
+    if (hasProductList(industryCode_))
+        put(3, dropDowns.product);
+    put(9, dropDowns.status);
+    put(10, dropDowns.collector);
 }
 
 std::vector<CellEntry> ReportEntryController::inputCellsOf(int sheet, bool* hasDirectory)
@@ -794,7 +789,7 @@ void ReportEntryController::doLoadPrevious()
     const int n = workbook_.sheetCount();
     QStringList lookedFor; // source periods, as the user reads them
     bool anyFound = false;
-    PreviousAcrossVersions otherVersions(session_, store_, readTemplate, vid, session_.currentIndustryCode);
+    PreviousAcrossVersions otherVersions(session_, store_, readTemplate, vid, industryCode_);
     for (int i = 1; i <= n; ++i) {
         const QString name = workbook_.sheet(i).name();
         const PreviousSource source =
@@ -828,13 +823,14 @@ void ReportEntryController::doLoadPrevious()
         anyFound = true;
         const InitValues init =
             buildInitValues(source.copyMode, store_.cells(id),
-                            parseColumnMap(controlCellText(workbook_, i, kColumnMapRow)), session_.currentIndustryCode);
+                            parseColumnMap(controlCellText(workbook_, i, kColumnMapRow)), industryCode_);
+        const BasicInfoDropDowns dropDowns = basicInfoDropDowns(workbook_);
         if (init.product)
-            workbook_.setDropDownSelection(session_.productDropDownId, *init.product);
+            workbook_.setDropDownSelection(dropDowns.product, *init.product);
         if (init.status)
-            workbook_.setDropDownSelection(session_.statusDropDownId, *init.status);
+            workbook_.setDropDownSelection(dropDowns.status, *init.status);
         if (init.collector)
-            workbook_.setDropDownSelection(session_.collectorDropDownId, *init.collector);
+            workbook_.setDropDownSelection(dropDowns.collector, *init.collector);
         writeListToNamedSheet(workbook_, name, init.list);
     }
     // "加载完毕" after finding nothing at all would read as success.

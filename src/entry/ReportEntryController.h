@@ -58,6 +58,9 @@ public:
     EntryFields& fields() { return fields_; }
     const EntryFields& fields() const { return fields_; }
     Workbook& workbook() { return workbook_; }
+    // The industry of the taxpayer in hand ("1", "2" or "3"), as stored for it; its
+    // templates, product list and rules follow it.
+    const QString& industryCode() const { return industryCode_; }
 
     // Told after every template load (the view applies its display switches) and after
     // the fields changed (the view refreshes its boxes).
@@ -165,6 +168,7 @@ private:
     StoredReports store_;
     EntryFields fields_;
     EntryFields shown_; // taxpayer and period of what the grid shows
+    QString industryCode_;
     PeriodStamps stamps_;
     PeriodStamp shownStamp_; // the shown period's change count when it was shown
     bool modified_ = false;

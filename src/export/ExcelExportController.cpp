@@ -83,7 +83,7 @@ QString ExcelExportController::doExport()
         return QString();
     }
     if (!taxpayer) {
-        ui_.warning(QStringLiteral("当前用户没有纳税人“%1”的登记信息，无法确定行业代码").arg(code));
+        ui_.warning(ExportTexts::noTaxpayerRecord(code));
         return QString();
     }
     const DeliveryNames names = deliveryNames(folder_, code, year, season, versionLabel, taxpayer->industry);

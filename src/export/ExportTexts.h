@@ -9,6 +9,11 @@ inline QString exportCaption() { return QStringLiteral("导出Excle"); }
 inline QString saveAsCaption() { return QStringLiteral("另存为EXCEL"); }
 inline QString noFolder() { return QStringLiteral("请选择导出路径！"); }
 inline QString notSaved() { return QStringLiteral("请保存后在导出"); }
+// Without its taxpayer row the archive name's industry cannot be told.
+inline QString noTaxpayerRecord(const QString& code)
+{
+    return QStringLiteral("当前用户没有纳税人“%1”的登记信息，无法确定行业代码").arg(code);
+}
 inline QString unsavedEdits() { return QStringLiteral("报表有未保存的修改，请先保存后再导出"); }
 inline QString forcedFailed() { return QStringLiteral("该表格数据验证没通过"); }
 // The refusal with the reasons below it; more lines than a box shows end in a count.

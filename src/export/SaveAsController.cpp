@@ -8,6 +8,7 @@
 
 #include "common/UiServices.h"
 #include "data/Session.h"
+#include "entry/BasicInfoDropDowns.h"
 #include "entry/ReportEntryContext.h"
 #include "workbook/Workbook.h"
 #include "workbook/xls/XlsWriter.h"
@@ -34,8 +35,8 @@ QString SaveAsController::save()
     const QString name = saveAsFileName(entry_.taxpayerCode(), entry_.yearText(), entry_.periodText());
     Workbook& wb = entry_.workbook();
     wb.setActiveSheet(1);
-    if (wb.dropDownSelection(session_.statusDropDownId) == -1
-        || wb.dropDownSelection(session_.collectorDropDownId) == -1) {
+    const BasicInfoDropDowns dropDowns = basicInfoDropDowns(wb);
+    if (wb.dropDownSelection(dropDowns.status) == -1 || wb.dropDownSelection(dropDowns.collector) == -1) {
         ui_.message(ExportTexts::dropDownsMissing());
         return QString();
     }

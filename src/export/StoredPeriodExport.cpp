@@ -2,6 +2,7 @@
 
 #include "DeliveryArchive.h"
 #include "ExportNames.h"
+#include "ExportTexts.h"
 
 #include "data/Lookups.h"
 #include "data/Session.h"
@@ -14,10 +15,17 @@ namespace orlimet {
 DeliveryOutcome writeLoadedPeriodArchive(Session& session, const Workbook& workbook, const QString& taxpayerCode,
                                          const QString& year, const QString& seasonCode, const QString& folder)
 {
+    StoredReports reports(session);
+    // The archive's name carries the taxpayer's stored industry, as the export window's does.
+    const std::optional<StoredTaxpayer> taxpayer = reports.taxpayer(taxpayerCode);
+    if (!taxpayer) {
+        DeliveryOutcome none;
+        none.error = ExportTexts::noTaxpayerRecord(taxpayerCode);
+        return none;
+    }
     const QString versionLabel =
-        versionLabelOfId(session, StoredReports(session).savedVersionOf(taxpayerCode, ReportPeriod{year, seasonCode}));
-    const DeliveryNames names =
-        deliveryNames(folder, taxpayerCode, year, seasonCode, versionLabel, session.currentIndustryCode);
+        versionLabelOfId(session, reports.savedVersionOf(taxpayerCode, ReportPeriod{year, seasonCode}));
+    const DeliveryNames names = deliveryNames(folder, taxpayerCode, year, seasonCode, versionLabel, taxpayer->industry);
     return writeDeliveryArchive(workbook, names, quint8(session.settings().scrambleKey()));
 }
 

@@ -31,8 +31,8 @@ StoredPeriodExport exportStoredPeriod(Session& session, const QString& taxpayerC
                                       const QString& seasonCode, const QString& folder,
                                       TemplateCache* templates = nullptr);
 
-// The delivery archive of a period that loadStoredPeriod put into workbook (so
-// session.currentIndustryCode is the taxpayer's), named by its stored version.
+// The delivery archive of a period that loadStoredPeriod put into workbook, named by
+// its stored version and the taxpayer's stored industry.
 // Call it only after the forced pass passed.
 DeliveryOutcome writeLoadedPeriodArchive(Session& session, const Workbook& workbook, const QString& taxpayerCode,
                                          const QString& year, const QString& seasonCode, const QString& folder);

@@ -63,7 +63,6 @@ TaxpayerSaveResult saveTaxpayer(Session& session, UiServices& ui, const QString&
             return;
         }
         store.addTaxpayer(code, name, industryCode, templateId);
-        session.currentIndustryCode = industryCode;
         ui.message(TaxpayerTexts::saved());
         result = TaxpayerSaveResult::Saved;
     });

@@ -26,8 +26,7 @@ QString withoutLineBreakPairs(const QString& text);
 
 enum class TaxpayerSaveResult { Refused, Failed, Saved };
 // Saves a taxpayer of the industry for session.currentUser: one t_nsrxx row and one
-// t_baobiao_version row, together or not at all. Tells the user the outcome. Only a
-// taxpayer actually added makes its industry the session's current one.
+// t_baobiao_version row, together or not at all. Tells the user the outcome.
 TaxpayerSaveResult saveTaxpayer(Session& session, UiServices& ui, const QString& codeText, const QString& name,
                                 const QString& versionLabel, const QString& industryCode);
 

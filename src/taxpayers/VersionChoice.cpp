@@ -60,8 +60,6 @@ bool saveVersionChoice(Session& session, UiServices& ui, const QString& industry
         return false;
     assignReportVersion(session, ui, versionLabel, taxpayerCode, Industry::codeOf(industryName));
     StoredReports(session).setIndustry(taxpayerCode, Industry::codeOf(industryName));
-    // The taxpayer in hand now has this industry: its templates and rules follow it.
-    session.currentIndustryCode = Industry::codeOf(industryName);
     ui.message(VersionTexts::saved());
     return true;
 }

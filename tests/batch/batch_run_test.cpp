@@ -42,13 +42,11 @@ class BatchRunTest : public BatchTest {};
 
 TEST_F(BatchRunTest, ListsEveryTaxpayerOfTheUserWithTheOutcomeOfItsStoredPeriod)
 {
-    session.currentIndustryCode = QStringLiteral("2"); // the report entry window's taxpayer
     BatchRun run(session, "2009", "4");
     run.list();
     ASSERT_EQ(run.taxpayers().size(), 6u); // bob's taxpayer is not alice's
     for (size_t i = 0; i < run.taxpayers().size(); ++i)
         run.verify(i);
-    EXPECT_EQ(session.currentIndustryCode, "2");
 
     const struct {
         QString code;

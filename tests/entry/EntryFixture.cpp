@@ -1,5 +1,6 @@
 #include "EntryFixture.h"
 
+#include "entry/BasicInfoDropDowns.h"
 #include "StoredPeriod.h"
 
 #include "workbook/CellTransfer.h"
@@ -90,7 +91,7 @@ void EntryTest::storePeriod(const QString& code, const QString& year, const QStr
 
 void EntryTest::fillBasicInfo()
 {
-    for (int id : {session_.productDropDownId, session_.statusDropDownId, session_.collectorDropDownId})
+    for (int id : basicInfoDropDowns(wb_).all())
         wb_.setDropDownSelection(id, 0);
     for (int row : {4, 5, 6, 7, 8, 11, 12, 13})
         wb_.enter(1, row, 3, QString::number(row * 10));

@@ -2,6 +2,7 @@
 // type, save, switch periods, load the previous period, paste, sum, clear, change the
 // version. Set ORLIMET_ENTRY_SCREENSHOT to a .png path to keep a picture of the window.
 #include "ScriptedUiServices.h"
+#include "entry/BasicInfoDropDowns.h"
 #include "SignedInProgram.h"
 #include "TestProgramFolder.h"
 #include "WidgetLookup.h"
@@ -115,7 +116,7 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     // Saving needs the basic information first.
     click("Cmd_Save");
     EXPECT_EQ(ui.texts(), QStringList({"主营产品必须选择"}));
-    for (int id : {session.productDropDownId, session.statusDropDownId, session.collectorDropDownId})
+    for (int id : basicInfoDropDowns(grid.workbook()).all())
         grid.DropDownSelection(id, 1);
     for (int row : {4, 5, 6, 7, 8, 11, 12, 13})
         grid.SheetCellEntry(1, row, 3, QString::number(100 + row));
@@ -153,12 +154,12 @@ TEST_F(EntryWindowTest, WholeDayOfReporting)
     // Another period shows the blank template; coming back restores values and choices.
     choose(child<QComboBox>(&w, "CB_Season"), "1-6");
     EXPECT_EQ(value(2, 5, 3), "");
-    EXPECT_EQ(grid.DropDownSelection(session.statusDropDownId), -1);
+    EXPECT_EQ(grid.DropDownSelection(basicInfoDropDowns(grid.workbook()).status), -1);
     choose(child<QComboBox>(&w, "CB_Season"), "1-3");
     EXPECT_EQ(value(2, 5, 3), "1000");
     EXPECT_EQ(value(2, 16, 3), "1250.5");
-    EXPECT_EQ(grid.DropDownSelection(session.productDropDownId), 1);
-    EXPECT_EQ(grid.DropDownSelection(session.collectorDropDownId), 1);
+    EXPECT_EQ(grid.DropDownSelection(basicInfoDropDowns(grid.workbook()).product), 1);
+    EXPECT_EQ(grid.DropDownSelection(basicInfoDropDowns(grid.workbook()).collector), 1);
 
     // 2010 "1-3" from the stored 2009 "1-3": the income statement takes it as 上期金额.
     choose(child<QComboBox>(&w, "CB_Year"), "2010");
@@ -332,7 +333,7 @@ TEST_F(EntryWindowTest, OpeningAndClosingTheTaxpayerWindowsKeepsTheIndustryOfThe
     ASSERT_NE(main, nullptr);
     ASSERT_NE(entry(), nullptr);
     choose(child<QComboBox>(entry(), "Combo_Nsrbm"), "110105987654321"); // 南城商店, industry 3
-    ASSERT_EQ(session.currentIndustryCode, "3");
+    ASSERT_EQ(entry()->controller().industryCode(), "3");
 
     main->menuItem("添加纳税人")->trigger();
     TaxpayerEntryWindow* adding = app.taxpayerEntryWindow();
@@ -346,7 +347,7 @@ TEST_F(EntryWindowTest, OpeningAndClosingTheTaxpayerWindowsKeepsTheIndustryOfThe
     child<QComboBox>(version, "Combo_hy")->setCurrentIndex(0);
     child<QPushButton>(version, "Cmd_Quit")->click(); // 退出
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(session.currentIndustryCode, "3");
+    EXPECT_EQ(entry()->controller().industryCode(), "3");
     ASSERT_NE(entry(), nullptr);
     EXPECT_EQ(entry()->taxpayerCode(), "110105987654321");
 
@@ -398,7 +399,7 @@ TEST_F(EntryWindowTest, AStoredPeriodShowsEverySheetFromTheTopAtItsFirstInputCel
     for (int s = 1; s <= grid.SheetCount(); ++s)
         home.push_back(cursorOf(s));
 
-    for (int id : {session.productDropDownId, session.statusDropDownId, session.collectorDropDownId})
+    for (int id : basicInfoDropDowns(grid.workbook()).all())
         grid.DropDownSelection(id, 1);
     for (int row : {4, 5, 6, 7, 8, 11, 12, 13})
         grid.SheetCellEntry(1, row, 3, QString::number(100 + row));

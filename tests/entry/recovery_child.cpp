@@ -2,6 +2,7 @@
 // given, types figures into the report grid, waits until the recovery record holds
 // them, says "recorded" and waits to be killed.
 #include "ScriptedUiServices.h"
+#include "entry/BasicInfoDropDowns.h"
 #include "SignedInProgram.h"
 
 #include "app/ui/AppController.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
     QAbstractItemModel* m = grid.view()->model();
     m->setData(m->index(4, 2), QStringLiteral("1234.5"), Qt::EditRole); // C5
     m->setData(m->index(5, 2), QStringLiteral("-20"), Qt::EditRole);    // C6
-    grid.DropDownSelection(session.statusDropDownId, 2);
+    grid.DropDownSelection(basicInfoDropDowns(grid.workbook()).status, 2);
     // Keys go through the grid as a person types them.
     grid.SetCurrentCell(5, 4);
     QTest::keyClicks(grid.view(), QStringLiteral("8"));

@@ -2,6 +2,7 @@
 // a pause in typing, removed on 保存, 不保存 and 清空, offered at the next login; and the
 // whole path with a real SIGKILL of a program that had typed figures.
 #include "ScriptedUiServices.h"
+#include "entry/BasicInfoDropDowns.h"
 #include "SignedInProgram.h"
 #include "TestProgramFolder.h"
 #include "WidgetLookup.h"
@@ -135,7 +136,7 @@ TEST_F(RecoveryTest, SavingRemovesTheRecordAndNoQuestionFollows)
     {
         auto p = start();
         F1Book& grid = p->entry()->grid();
-        for (int id : {p->session.productDropDownId, p->session.statusDropDownId, p->session.collectorDropDownId})
+        for (int id : basicInfoDropDowns(p->entry()->grid().workbook()).all())
             grid.DropDownSelection(id, 1);
         for (int row : {4, 5, 6, 7, 8, 11, 12, 13})
             grid.SheetCellEntry(1, row, 3, QString::number(100 + row));
@@ -201,7 +202,7 @@ TEST_F(RecoveryTest, AfterAKillTheTypedFiguresComeBack)
     EXPECT_EQ(p->value(2, 5, 3), "1234.5");
     EXPECT_EQ(p->value(2, 6, 3), "-20");
     EXPECT_EQ(p->value(2, 5, 4), "8"); // typed as keys
-    EXPECT_EQ(p->entry()->grid().workbook().dropDownSelection(p->session.statusDropDownId), 2);
+    EXPECT_EQ(p->entry()->grid().workbook().dropDownSelection(basicInfoDropDowns(p->entry()->grid().workbook()).status), 2);
     EXPECT_TRUE(p->entry()->controller().hasUnsavedEdits());
     EXPECT_EQ(p->app.mainForm()->unsavedText(), "未保存");
     EXPECT_EQ(p->records(), 1) << "kept until the figures are saved or discarded";

@@ -1,6 +1,7 @@
 // Saving (checks, rows written, atomicity, version rule) and loading the previous period.
 #include "EntryFixture.h"
 
+#include "entry/BasicInfoDropDowns.h"
 #include "entry/PeriodInput.h"
 #include "entry/PreviousPeriodPlan.h"
 #include "entry/SaveChecks.h"
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(SaveTest, NewPeriodStoresOneHeaderPerSheetAndEveryInputCell)
 {
-    wb_.setDropDownSelection(session_.statusDropDownId, 3);
+    wb_.setDropDownSelection(basicInfoDropDowns(wb_).status, 3);
     wb_.enter(2, 5, 3, "1 234");   // stored without blanks
     wb_.enter(2, 6, 4, "12.50");
     wb_.enter(3, 24, 3, "-7");
@@ -125,7 +126,7 @@ TEST_F(SaveTest, RefusalsWriteNothing)
         QString message;
     };
     const Case cases[] = {
-        {"no product", [&] { wb_.setDropDownSelection(session_.productDropDownId, -1); }, EntryTexts::productMissing()},
+        {"no product", [&] { wb_.setDropDownSelection(basicInfoDropDowns(wb_).product, -1); }, EntryTexts::productMissing()},
         {"blue cell", [&] { wb_.clearContent(1, 12, 3); }, EntryTexts::blueCellsMissing()},
         {"period blank", [&] { entry_->fields().periodText = " "; }, EntryTexts::noPeriod()},
         {"typed year", [&] { entry_->fields().yearText = "09"; }, EntryTexts::badYear()},
@@ -183,9 +184,9 @@ TEST_F(EntryTest, LoadPreviousFillsEachSheetByItsMode)
     EXPECT_EQ(ui_.texts(), QStringList({EntryTexts::previousLoaded()}));
     EXPECT_EQ(cell(1, 4, 3), "44");  // row 4 in its own column
     EXPECT_EQ(cell(1, 11, 3), "");   // other rows are not copied
-    EXPECT_EQ(wb_.dropDownSelection(session_.productDropDownId), 4);
-    EXPECT_EQ(wb_.dropDownSelection(session_.statusDropDownId), 2);
-    EXPECT_EQ(wb_.dropDownSelection(session_.collectorDropDownId), 1);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).product), 4);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).status), 2);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).collector), 1);
     EXPECT_EQ(cell(2, 6, 4), "96");  // mode 1 still reads the 2009 full year
     EXPECT_EQ(cell(3, 23, 4), "");   // mode 3 finds no 2009 "1-9"
     EXPECT_EQ(count("SELECT count(*) FROM t_baobiao_content WHERE date_year = '2010' AND date_season = '3'"), 0);

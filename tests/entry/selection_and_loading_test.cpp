@@ -1,6 +1,7 @@
 // Opening the window, taxpayer and period selection, template loading and restore.
 #include "EntryFixture.h"
 
+#include "entry/BasicInfoDropDowns.h"
 #include "entry/SaveChecks.h"
 #include "entry/EntryTexts.h"
 
@@ -45,17 +46,17 @@ TEST_F(EntryTest, FirstTaxpayerWithoutStoredPeriodShowsBlankAssignedTemplate)
 
     // Industry 1: three drop-downs over C3, C9, C10; products in id order.
     ASSERT_EQ(wb_.sheet(1).dropDowns.size(), 3u);
-    const DropDownObject* product = wb_.dropDown(session_.productDropDownId);
+    const DropDownObject* product = wb_.dropDown(basicInfoDropDowns(wb_).product);
     ASSERT_NE(product, nullptr);
     EXPECT_EQ(product->items.value(0), "钢材");
     EXPECT_EQ(product->items.value(1), "水泥");
     EXPECT_EQ(product->y1, 2);
-    EXPECT_EQ(wb_.dropDown(session_.statusDropDownId)->items.size(), 5);
-    EXPECT_EQ(wb_.dropDown(session_.collectorDropDownId)->y1, 9);
+    EXPECT_EQ(wb_.dropDown(basicInfoDropDowns(wb_).status)->items.size(), 5);
+    EXPECT_EQ(wb_.dropDown(basicInfoDropDowns(wb_).collector)->y1, 9);
 
     // Industry 3: two drop-downs only, and the other version's template.
     entry_->chooseTaxpayer("T200");
-    EXPECT_EQ(session_.currentIndustryCode, "3");
+    EXPECT_EQ(entry_->industryCode(), "3");
     EXPECT_EQ(entry_->fields().versionLabel, "2005年版");
     EXPECT_EQ(cell(1, 1, 1), "report2005_3.xlsx");
     EXPECT_EQ(wb_.sheet(1).dropDowns.size(), 2u);
@@ -77,9 +78,9 @@ TEST_F(EntryTest, TaxpayerSelectionRestoresLatestPeriodWithItsChoices)
     EXPECT_EQ(cell(2, 5, 4), "x"); // template text wins over the stored value
     EXPECT_EQ(cell(2, 6, 3), "");
     EXPECT_EQ(cell(1, 4, 3), "44");
-    EXPECT_EQ(wb_.dropDownSelection(session_.productDropDownId), 2);
-    EXPECT_EQ(wb_.dropDownSelection(session_.statusDropDownId), 1);
-    EXPECT_EQ(wb_.dropDownSelection(session_.collectorDropDownId), 3);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).product), 2);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).status), 1);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).collector), 3);
     EXPECT_EQ(wb_.activeSheet(), 1);
 }
 
@@ -88,14 +89,14 @@ TEST_F(EntryTest, DropDownsOfLatestPeriodAreRestoredAllOrNothing)
     addTaxpayer("T100", "钢铁厂", "1", "1");
     storePeriod("T100", "2010", "2", "2007", kBasicInfoSheet, {{3, 3, "abc"}, {9, 3, "1"}, {10, 3, "3"}});
     entry_->open();
-    EXPECT_EQ(wb_.dropDownSelection(session_.statusDropDownId), -1);
-    EXPECT_EQ(wb_.dropDownSelection(session_.collectorDropDownId), -1);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).status), -1);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).collector), -1);
 
     // The period selection restores cell by cell instead.
     entry_->choosePeriod();
-    EXPECT_EQ(wb_.dropDownSelection(session_.productDropDownId), -1);
-    EXPECT_EQ(wb_.dropDownSelection(session_.statusDropDownId), 1);
-    EXPECT_EQ(wb_.dropDownSelection(session_.collectorDropDownId), 3);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).product), -1);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).status), 1);
+    EXPECT_EQ(wb_.dropDownSelection(basicInfoDropDowns(wb_).collector), 3);
 }
 
 TEST_F(EntryTest, PeriodsStoredUnderAnotherVersion)

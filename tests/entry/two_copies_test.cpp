@@ -3,6 +3,7 @@
 // told at login that the file is in use.
 #include "EntryFixture.h"
 
+#include "entry/BasicInfoDropDowns.h"
 #include "app/DataFileInUse.h"
 #include "entry/EntryTexts.h"
 
@@ -26,9 +27,9 @@ protected:
         other_->readTemplate = readFixtureTemplate;
     }
     // Ready to save: the drop-downs chosen, the blue cells filled, and one figure.
-    void edit(Session& s, Workbook& wb, const QString& figure)
+    void edit(Workbook& wb, const QString& figure)
     {
-        for (int id : {s.productDropDownId, s.statusDropDownId, s.collectorDropDownId})
+        for (int id : basicInfoDropDowns(wb).all())
             wb.setDropDownSelection(id, 0);
         for (int row : {4, 5, 6, 7, 8, 11, 12, 13})
             wb.enter(1, row, 3, QString::number(row * 10));
@@ -55,14 +56,14 @@ TEST_F(TwoCopiesTest, TheLaterSaveOfAPeriodAsksAndNothingIsLostUnasked)
     entry_->open();
     other_->open(); // both show 2009 "1-3", stored nowhere yet
 
-    edit(session_, wb_, "111");
+    edit(wb_, "111");
     ui_.clearCalls();
     entry_->save();
     EXPECT_EQ(ui_.texts().last(), EntryTexts::saved());
     EXPECT_FALSE(asked(ui_));
 
     // The other copy's grid is older than the stored period: asked, and 取消 keeps both.
-    edit(otherSession_, otherWb_, "222");
+    edit(otherWb_, "222");
     otherUi_.answer(UiServices::Answer::Cancel);
     other_->save();
     ASSERT_EQ(otherUi_.calls.size(), 1u);
@@ -78,7 +79,7 @@ TEST_F(TwoCopiesTest, TheLaterSaveOfAPeriodAsksAndNothingIsLostUnasked)
     other_->save();
     EXPECT_EQ(otherWb_.sheet(2).cell(5, 3) ? cellValueText(otherWb_.sheet(2).cell(5, 3)->value) : QString(), "111");
     EXPECT_FALSE(other_->hasUnsavedEdits());
-    edit(otherSession_, otherWb_, "333");
+    edit(otherWb_, "333");
     otherUi_.clearCalls();
     other_->save();
     EXPECT_EQ(otherUi_.texts().last(), EntryTexts::saved());
@@ -86,7 +87,7 @@ TEST_F(TwoCopiesTest, TheLaterSaveOfAPeriodAsksAndNothingIsLostUnasked)
     EXPECT_EQ(stored(), "333");
 
     // Now the first copy is behind: 否 overwrites, after the question.
-    edit(session_, wb_, "444");
+    edit(wb_, "444");
     ui_.clearCalls();
     ui_.answer(UiServices::Answer::No);
     entry_->save();
@@ -96,7 +97,7 @@ TEST_F(TwoCopiesTest, TheLaterSaveOfAPeriodAsksAndNothingIsLostUnasked)
     EXPECT_EQ(stored(), "444");
 
     // Its own saves one after the other ask nothing.
-    edit(session_, wb_, "555");
+    edit(wb_, "555");
     ui_.clearCalls();
     entry_->save();
     EXPECT_EQ(ui_.texts().last(), EntryTexts::saved());

@@ -1,6 +1,7 @@
 // Undo and redo in the report entry window, the "未保存" mark, and the question that
 // stands before anything replaces unsaved edits.
 #include "ScriptedUiServices.h"
+#include "entry/BasicInfoDropDowns.h"
 #include "SignedInProgram.h"
 #include "TestProgramFolder.h"
 #include "WidgetLookup.h"
@@ -106,7 +107,7 @@ public: // the table of triggers drives the fixture from lambdas
     // The basic information the save checks ask for, as untracked program writes.
     void fillBasicInformation()
     {
-        for (int id : {session().productDropDownId, session().statusDropDownId, session().collectorDropDownId})
+        for (int id : basicInfoDropDowns(grid().workbook()).all())
             grid().DropDownSelection(id, 1);
         for (int row : {4, 5, 6, 7, 8, 11, 12, 13})
             grid().SheetCellEntry(1, row, 3, QString::number(100 + row));

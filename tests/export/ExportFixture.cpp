@@ -1,5 +1,6 @@
 #include "ExportFixture.h"
 
+#include "entry/BasicInfoDropDowns.h"
 #include "SignedInProgram.h"
 #include "TestProgramFolder.h"
 
@@ -162,7 +163,7 @@ void ProgramTest::fillAndSave(const QString& year, const QString& monthRange, co
 {
     choosePeriod(year, monthRange);
     F1Book& grid = entry().grid();
-    for (int id : {session.productDropDownId, session.statusDropDownId, session.collectorDropDownId})
+    for (int id : basicInfoDropDowns(grid.workbook()).all())
         grid.DropDownSelection(id, 1);
     for (int row : {4, 5, 6, 7, 8, 11, 12, 13})
         grid.SheetCellEntry(1, row, 3, QString::number(100 + row));

@@ -2,6 +2,7 @@
 // file name with the month range as shown, and the whole workbook with its formulas.
 #include "ExportFixture.h"
 
+#include "entry/BasicInfoDropDowns.h"
 #include "entry/ui/ReportEntryWindow.h"
 #include "export/ui/SaveAsWindow.h"
 #include "workbook/grid/F1Book.h"
@@ -72,7 +73,7 @@ TEST_F(SaveAsWindowTest, TheDropDownCheckKeepsAnOlderFileAndTheFirstSheetShows)
     older.write("older");
     older.close();
     F1Book& grid = entry().grid();
-    grid.DropDownSelection(session.statusDropDownId, 0); // the collector stays unchosen
+    grid.DropDownSelection(basicInfoDropDowns(grid.workbook()).status, 0); // the collector stays unchosen
     grid.ActiveSheet(3);
     EXPECT_EQ(saveTo(out.path()), QStringList{"经营状况或者征收机构没有填写"});
     EXPECT_EQ(grid.ActiveSheet(), 1);
@@ -84,8 +85,8 @@ TEST_F(SaveAsWindowTest, AnUnsavedPeriodIsWrittenWholeWithFormulas)
 {
     choosePeriod("2009", "1-6");
     F1Book& grid = entry().grid();
-    grid.DropDownSelection(session.statusDropDownId, 1);
-    grid.DropDownSelection(session.collectorDropDownId, 0); // the product drop-down is not checked
+    grid.DropDownSelection(basicInfoDropDowns(grid.workbook()).status, 1);
+    grid.DropDownSelection(basicInfoDropDowns(grid.workbook()).collector, 0); // the product drop-down is not checked
     const int balance = entry().workbook().findSheet("资产负债表");
     grid.SheetCellEntry(balance, balanceRow(1), 3, "321"); // never saved
     const QString file = QDir(out.path()).filePath("110105123456789_2009_1-6.xls");

@@ -9,6 +9,7 @@
 #include "data/DataFileProblems.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "data/StoredReports.h"
 #include "data/Settings.h"
 #include "data/UserAccounts.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
@@ -451,9 +452,8 @@ TEST_F(AppFlowTest, AddingATaxpayerFromTheMenuRestartsTheReportEntryWindow)
     EXPECT_EQ(app.taxpayerEntryWindow(), entry);
     EXPECT_EQ(child<QLineEdit>(entry, "NSR_BM")->text(), "ABCDEFGHIJKLMN");
     EXPECT_EQ(child<QComboBox>(entry, "combo_hy")->currentText(), "房地产企业");
-    // The window's choice is its own: the industry in hand (none here, the report entry
-    // window being a stand-in) changes only when a taxpayer is added.
-    EXPECT_TRUE(session.currentIndustryCode.isEmpty());
+    // The window's choice is its own: it reaches the store only when a taxpayer is added.
+    EXPECT_FALSE(StoredReports(session).taxpayer("ABCDEFGHIJKLMN"));
     child<QLineEdit>(entry, "NSR_MC")->setText("新公司");
     child<QComboBox>(entry, "Combo_Version1")->setCurrentIndex(0);
     child<QPushButton>(entry, "daoru")->click();

@@ -2,6 +2,7 @@
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
 #include "data/Session.h"
+#include "data/StoredReports.h"
 #include "taxpayers/TaxpayerEntryLogic.h"
 #include "taxpayers/ui/TaxpayerEntryWindow.h"
 
@@ -18,14 +19,14 @@ protected:
     void SetUp() override
     {
         session.currentUser = "alice";
-        session.currentIndustryCode = "1";
     }
     TaxpayerSaveResult save(const QString& code, const QString& name = "某某公司",
                             const QString& label = "2007年版")
     {
         ui.clearCalls();
-        return saveTaxpayer(session, ui, code, name, label, session.currentIndustryCode);
+        return saveTaxpayer(session, ui, code, name, label, industry);
     }
+    QString industry = "1"; // the window's choice
     std::vector<QVariantMap> rows(const QString& sql)
     {
         return session.connection().exec(sql).rows;
@@ -79,7 +80,7 @@ TEST_F(TaxpayerEntryTest, CompletenessComesAfterLength)
 
 TEST_F(TaxpayerEntryTest, SavedRows)
 {
-    session.currentIndustryCode = "2";
+    industry = "2";
     const QString name = "  O'Neil 房地产 \"开发\" ";
     EXPECT_EQ(save("A1B2C3D4E5F6", name, "2005年版"), TaxpayerSaveResult::Saved);
     EXPECT_EQ(ui.texts(), QStringList("录入成功！"));
@@ -117,7 +118,7 @@ TEST_F(TaxpayerEntryTest, UnknownVersionWritesNothing)
 {
     save("123456789012", "x", "2099年版");
     EXPECT_EQ(ui.texts(), QStringList("此版本报表信息不存在！"));
-    session.currentIndustryCode = "9";
+    industry = "9";
     save("123456789012", "x", "2007年版");
     EXPECT_EQ(ui.texts(), QStringList("此版本报表信息不存在！"));
     EXPECT_TRUE(rows("SELECT * FROM t_nsrxx").empty());
@@ -166,14 +167,13 @@ protected:
 
 TEST_F(TaxpayerWindowTest, OpensWithIndustrialVersionsAndNoneChosen)
 {
-    session.currentIndustryCode = "3";
     open();
     auto* industry = child<QComboBox>("combo_hy");
     auto* version = child<QComboBox>("Combo_Version1");
     EXPECT_EQ(items(industry), QStringList({"工业企业", "房地产企业", "其他企业"}));
     EXPECT_EQ(industry->currentText(), "工业企业");
-    // The window's choice is its own: the taxpayer in hand keeps its industry.
-    EXPECT_EQ(session.currentIndustryCode, "3");
+    // The window's choice is its own: no taxpayer's stored industry changes.
+    EXPECT_TRUE(rows("SELECT zchy FROM t_nsrxx").empty());
     EXPECT_EQ(items(version), QStringList({"2019年版", "小企业会计准则", "2007年版", "2005年版"}));
     EXPECT_EQ(version->currentIndex(), -1);
     EXPECT_TRUE(child<QLineEdit>("NSR_BM")->text().isEmpty());
@@ -189,7 +189,7 @@ TEST_F(TaxpayerWindowTest, ChoosingAnotherIndustryDropsTheVersion)
     child<QLineEdit>("NSR_MC")->setText("某公司");
     version->setCurrentIndex(0);
     industry->setCurrentIndex(2);
-    EXPECT_EQ(session.currentIndustryCode, "1"); // nothing added yet
+    EXPECT_TRUE(rows("SELECT zchy FROM t_nsrxx").empty()); // nothing added yet
     EXPECT_EQ(version->currentIndex(), -1);
     child<QPushButton>("daoru")->click();
     EXPECT_EQ(ui.texts(), QStringList("请输入完整信息"));
@@ -204,7 +204,7 @@ TEST_F(TaxpayerWindowTest, ChoosingAnotherIndustryDropsTheVersion)
     EXPECT_EQ(ui.texts(), QStringList("纳税人编码长度要求在12位到20位之间"));
 
     window->close();
-    EXPECT_EQ(session.currentIndustryCode, "1"); // closed without adding: unchanged
+    EXPECT_TRUE(rows("SELECT zchy FROM t_nsrxx").empty()); // closed without adding: unchanged
 }
 
 TEST_F(TaxpayerWindowTest, SaveStoresTheChosenIndustryAndVersion)
@@ -225,5 +225,6 @@ TEST_F(TaxpayerWindowTest, SaveStoresTheChosenIndustryAndVersion)
     ASSERT_EQ(nsr.size(), 1u);
     EXPECT_EQ(nsr[0].value("zchy").toString(), "2");
     EXPECT_EQ(rows("SELECT baobiao_id FROM t_baobiao_version")[0].value("baobiao_id").toString(), "5");
-    EXPECT_EQ(session.currentIndustryCode, "2"); // a taxpayer was added
+    // A taxpayer was added: the report entry takes its industry from the store.
+    EXPECT_EQ(StoredReports(session).taxpayer("91110000ABCDEFGH12")->industry, "2");
 }

@@ -2,6 +2,7 @@
 // delivered templates, headless: each comes up visible, active and in front, and
 // drives the report entry window and the data file as a user would.
 #include "ScriptedUiServices.h"
+#include "entry/BasicInfoDropDowns.h"
 #include "SignedInProgram.h"
 #include "StoredPeriod.h"
 #include "TestProgramFolder.h"
@@ -156,7 +157,7 @@ TEST_F(HistoryWindowsTest, ViewerShowsDetailsAndOpensThePeriodInTheEntryWindow)
     EXPECT_EQ(entry()->periodText(), "1-12");
     EXPECT_EQ(entry()->versionLabel(), "2005年版");
     EXPECT_EQ(value(2, 5, 3), "777");
-    EXPECT_EQ(entry()->grid().DropDownSelection(session.statusDropDownId), 2);
+    EXPECT_EQ(entry()->grid().DropDownSelection(basicInfoDropDowns(entry()->grid().workbook()).status), 2);
     EXPECT_TRUE(entry()->isVisible());
 }
 

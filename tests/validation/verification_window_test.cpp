@@ -217,7 +217,7 @@ TEST_F(VerificationWindowTest, VerifiesTheTaxpayerItWasOpenedForAndTheEntryWindo
     ASSERT_EQ(child<QLabel>(*w, "nsrbm_value")->text(), "110");
 
     ASSERT_TRUE(entry->selectTaxpayer("220"));
-    ASSERT_EQ(session.currentIndustryCode, "3");
+    ASSERT_EQ(entry->controller().industryCode(), "3");
     templatesRead.clear();
     ui.clearCalls();
     choose(*w, 0); // 2010年1-3月 of 110
@@ -225,7 +225,7 @@ TEST_F(VerificationWindowTest, VerifiesTheTaxpayerItWasOpenedForAndTheEntryWindo
     // The entry window is back on 110, with 110's template, figures and rules.
     EXPECT_EQ(entry->taxpayerCode(), "110");
     EXPECT_EQ(entry->taxpayerName(), "甲公司");
-    EXPECT_EQ(session.currentIndustryCode, "1");
+    EXPECT_EQ(entry->controller().industryCode(), "1");
     EXPECT_EQ(templatesRead.last(), kTemplate);
     EXPECT_EQ(entry->periodText(), "1-3");
     EXPECT_EQ(shown(2, 30, 3), "30");

@@ -2,6 +2,7 @@
 // Esc closes; Tab in the grid goes from input cell to input cell and stays in the grid.
 #include "WindowsFixture.h"
 
+#include "entry/BasicInfoDropDowns.h"
 #include "common/ui/FormWindow.h"
 #include "workbook/grid/F1Book.h"
 #include "workbook/grid/GridView.h"
@@ -318,7 +319,7 @@ TEST_F(KeyboardTest, ASaveRefusalLeavesTheCursorInTheCellToFill)
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     F1Book& grid = entry()->grid();
-    for (int id : {session.productDropDownId, session.statusDropDownId, session.collectorDropDownId})
+    for (int id : basicInfoDropDowns(grid.workbook()).all())
         grid.DropDownSelection(id, 1);
     for (int row : {4, 5, 6, 8, 11, 12, 13})
         grid.SheetCellEntry(1, row, 3, QString::number(100 + row));
@@ -329,7 +330,7 @@ TEST_F(KeyboardTest, ASaveRefusalLeavesTheCursorInTheCellToFill)
     } cases[] = {{1, "基本信息表中蓝色部分必须填写", 7}, {-1, "主营产品必须选择", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        grid.DropDownSelection(session.productDropDownId, c.product);
+        grid.DropDownSelection(basicInfoDropDowns(grid.workbook()).product, c.product);
         grid.ActiveSheet(2);
         grid.SetCurrentCell(20, 4);
         auto* save = child<QPushButton>(entry(), "Cmd_Save");

@@ -13,6 +13,7 @@
 #include "data/Session.h"
 #include "data/Settings.h"
 #include "data/UserAccounts.h"
+#include "entry/BasicInfoDropDowns.h"
 #include "entry/ReportEntryContext.h"
 #include "data/StoredReports.h"
 #include "workbook/Workbook.h"
@@ -111,15 +112,16 @@ void click(QWidget* window, const QString& buttonName)
 // A first quarter as a user would type it: the basic information complete and a
 // balance sheet that balances with a loss carried forward, so that the windows after
 // saving have a period to list and verification has something to say.
-void enterExample(QWidget* entry, const Session& session)
+void enterExample(QWidget* entry)
 {
     auto* context = dynamic_cast<ReportEntryContext*>(entry);
     if (!context)
         return;
     Workbook& wb = context->workbook();
-    wb.setDropDownSelection(session.productDropDownId, 0);
-    wb.setDropDownSelection(session.statusDropDownId, 1);
-    wb.setDropDownSelection(session.collectorDropDownId, 0);
+    const BasicInfoDropDowns dropDowns = basicInfoDropDowns(wb);
+    wb.setDropDownSelection(dropDowns.product, 0);
+    wb.setDropDownSelection(dropDowns.status, 1);
+    wb.setDropDownSelection(dropDowns.collector, 0);
     const std::pair<int, const char*> basic[] = {{4, "173"}, {5, "3412"}, {6, "120"}, {7, "500"},
                                                  {8, "1998"}, {11, "04711234567"}, {12, "010010"},
                                                  {13, "20090415"}};
@@ -246,7 +248,6 @@ int main(int argc, char** argv)
         shots.shoot(QStringLiteral("taxpayer"), taxpayer);
         StoredReports(session).addTaxpayer(code, QStringLiteral("示例机械制造有限公司"), QStringLiteral("1"),
                                            QStringLiteral("1"));
-        session.currentIndustryCode = QStringLiteral("1");
         controller.taxpayerSaved();
 
         MainForm* main = controller.mainForm();
@@ -259,7 +260,7 @@ int main(int argc, char** argv)
         main->setGeometry(0, 0, 1024, 700);
         QApplication::processEvents();
         QWidget* entry = main->reportEntryWindow(false);
-        enterExample(entry, session);
+        enterExample(entry);
         shots.shoot(QStringLiteral("main"), main);
         if (auto* context = dynamic_cast<ReportEntryContext*>(entry))
             context->workbook().setActiveSheet(2);

@@ -90,8 +90,7 @@ void TaxpayerEntryWindow::industryChosen()
 {
     if (industry_->currentIndex() < 0)
         return;
-    // The window's own choice: the session's industry is the taxpayer's in hand until
-    // a taxpayer is actually added.
+    // The window's own choice: it reaches the store only with a taxpayer actually added.
     industryCode_ = Industry::codeOf(industry_->currentText());
     loadVersionCombox();
 }

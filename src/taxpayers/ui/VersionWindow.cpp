@@ -144,7 +144,7 @@ void VersionWindow::setTaxpayer(const QString& code, const QString& name)
 
 void VersionWindow::industryChosen()
 {
-    // The window's own choice: the session's industry changes only when it is saved.
+    // The window's own choice: the taxpayer's stored industry changes only when it is saved.
     industryCode_ = Industry::codeOf(industry_->currentText());
     runCommand(ui_.errorReport(), [this] { loadVersionCombox(); });
 }
