@@ -44,7 +44,8 @@ for f in /usr/bin/orlimet /usr/bin/orlimet-tool \
          /usr/share/icons/hicolor/scalable/apps/org.orlimet.Orlimet.svg \
          /usr/share/icons/hicolor/48x48/apps/org.orlimet.Orlimet.png \
          /usr/share/icons/hicolor/256x256/apps/org.orlimet.Orlimet.png \
-         /usr/share/man/man1/orlimet-tool.1.gz /usr/share/doc/orlimet/copyright; do
+         /usr/share/man/man1/orlimet-tool.1.gz /usr/share/doc/orlimet/copyright \
+         /usr/share/orlimet/line_meanings.txt; do
   grep -qx "$f" "$work/files" || fail "missing $f"
 done
 for book in "$(dirname "$0")"/../../templates/*.book; do
