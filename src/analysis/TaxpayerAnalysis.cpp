@@ -23,6 +23,7 @@ TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
     struct Keys {
         std::optional<KeyFigureMap> map;
         QString problem;
+        QString label; // the version as the lists name it
     };
     std::map<QString, Keys> keysOfVersion;
     std::map<QString, std::set<std::pair<int, int>>> wanted;
@@ -31,6 +32,9 @@ TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
         if (it != keysOfVersion.end())
             return it->second;
         Keys k;
+        k.label = versionLabelOfId(session, version);
+        if (k.label.isEmpty())
+            k.label = version;
         // The version's template for the industry, else its first one.
         QString templateFile = store.templateFileOf(version, info->industry);
         if (templateFile.isEmpty())
@@ -55,8 +59,7 @@ TaxpayerFigures loadTaxpayerFigures(Session& session, const QString& code)
     for (const StoredPeriodCells& p : store.periodCellsOf(code, wanted)) {
         const Keys& k = keysOf(p.versionId);
         out.periods.push_back(figuresOfPeriod(p, k.map ? &*k.map : nullptr, k.problem));
-        const QString label = versionLabelOfId(session, p.versionId);
-        out.periods.back().version = label.isEmpty() ? p.versionId : label;
+        out.periods.back().version = k.label;
     }
     out.thresholds = Thresholds::fromSettingsFile(session.settings().filePath());
     return out;

@@ -135,8 +135,8 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
     }
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     // A file of a newer program is refused before anything is written to it.
-    const DbResult version = exec(QStringLiteral("PRAGMA user_version"));
-    const int format = version.ok && !version.empty() ? version.rows.front().first().toInt() : 0;
+    const std::optional<int> stored = formatNumber();
+    const int format = stored.value_or(0);
     if (format > kDataFileFormat) {
         close();
         return fail(newerFormatError(format), error);
@@ -148,7 +148,7 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
     }
     // Only a complete data file of this program is upgraded: opening an empty or foreign
     // file (to find out what it is) must not write to it, nor may a command that only reads.
-    if ((flags & SQLITE_OPEN_READWRITE) && version.ok && format < kDataFileFormat && upgradeAllowed_
+    if ((flags & SQLITE_OPEN_READWRITE) && stored && format < kDataFileFormat && upgradeAllowed_
         && holdsDataFileTables()) {
         QString why;
         const bool upgraded = upgradeOnce(path, key, &why);
@@ -162,6 +162,14 @@ bool Database::openWithFlags(const QString& path, const QString& key, int flags,
     return true;
 }
 
+std::optional<int> Database::formatNumber()
+{
+    const DbResult r = exec(QStringLiteral("PRAGMA user_version"));
+    if (!r.ok || r.empty())
+        return std::nullopt;
+    return r.rows.front().first().toInt();
+}
+
 bool Database::upgradeOnce(const QString& path, const QString& key, QString* why)
 {
     // One copy of the program upgrades at a time: a second start meanwhile waits for it
@@ -172,12 +180,17 @@ bool Database::upgradeOnce(const QString& path, const QString& key, QString* why
         *why = QStringLiteral("another program is upgrading the data file; open it again when it has finished");
         return false;
     }
-    const DbResult again = exec(QStringLiteral("PRAGMA user_version"));
-    const int format = again.ok && !again.empty() ? again.rows.front().first().toInt() : -1;
+    // Read again under the lock: another program may have finished the upgrade meanwhile.
+    const std::optional<int> now = formatNumber();
+    if (!now) {
+        *why = lastError_;
+        return false;
+    }
+    const int format = *now;
     if (format >= kDataFileFormat)
         return true;
     if (format < 0) {
-        *why = again.ok ? unknownFormatError(format) : again.error;
+        *why = unknownFormatError(format);
         return false;
     }
     if (!upgradeCopyFolder_.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -145,6 +146,8 @@ public:
 private:
     bool openWithFlags(const QString& path, const QString& key, int flags, QString* error);
     bool holdsDataFileTables();
+    // The file's format number (the engine's user_version); nullopt when it cannot be read.
+    std::optional<int> formatNumber();
     // Under the upgrade lock: the safety copy, then the upgrade, unless another program
     // finished it meanwhile. False with *why when the file cannot be brought up to date.
     bool upgradeOnce(const QString& path, const QString& key, QString* why);

@@ -192,7 +192,7 @@ void ReportEntryController::offerRecovery()
         if (problem.isEmpty() && !taxpayer)
             problem = EntryTexts::recordTaxpayerGone(edits->taxpayerCode);
         if (problem.isEmpty())
-            problem = recordTemplateProblem(*edits);
+            problem = recordTemplateProblem(*edits, taxpayer->industry);
         if (!problem.isEmpty()) {
             // A record that would restore a blank or half sheet is no "可以恢复": say what
             // was found, and keep it until the person says to drop it.
@@ -215,10 +215,9 @@ void ReportEntryController::offerRecovery()
     });
 }
 
-QString ReportEntryController::recordTemplateProblem(const UnsavedEdits& e)
+QString ReportEntryController::recordTemplateProblem(const UnsavedEdits& e, const QString& industry)
 {
-    const QString file = store_.templateFileOf(versionIdOfLabel(session_, e.versionLabel),
-                                               store_.taxpayer(e.taxpayerCode)->industry);
+    const QString file = store_.templateFileOf(versionIdOfLabel(session_, e.versionLabel), industry);
     Workbook scratch;
     QString error;
     if (file.isEmpty() || !readTemplate(session_.programFile(file), scratch, &error))

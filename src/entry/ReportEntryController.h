@@ -133,7 +133,7 @@ private:
     void dropRecoveryRecord();
     bool recover(const UnsavedEdits& edits);
     // Why a record of unsaved edits no longer fits its version's template; empty when it fits.
-    QString recordTemplateProblem(const UnsavedEdits& edits);
+    QString recordTemplateProblem(const UnsavedEdits& edits, const QString& industry);
     // The grid now shows what is stored (or a fresh template) for the boxes' choice.
     void markShown();
     // The question for a new choice in the boxes: a save on 保存 goes to the period the

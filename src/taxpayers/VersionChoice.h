@@ -26,8 +26,6 @@ inline QString versionsFit()
                           "小企业会计准则：执行《小企业会计准则》的小企业；"
                           "2007年版、2005年版：以前年度按原格式报送的报表。");
 }
-// The version a new taxpayer starts on.
-inline QString newTaxpayerVersion() { return QStringLiteral("2019年版"); }
 } // namespace VersionTexts
 
 // What the taxpayer has now, as the version window's two lists name it: the industry
