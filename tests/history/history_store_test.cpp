@@ -1,6 +1,7 @@
 // The history logic without windows: the viewer's period list and details, the search
 // rules of the management window, and deletion, which is atomic per period and never
 // touches another user's rows.
+#include "StubEntryContext.h"
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
 
@@ -86,21 +87,9 @@ protected:
 };
 
 // The report entry window as the viewer sees it.
-class FakeEntry : public ReportEntryContext {
+class FakeEntry : public StubEntryContext {
 public:
-    QString taxpayerCode() const override { return code; }
-    QString taxpayerName() const override { return {}; }
-    QString yearText() const override { return {}; }
-    void setYearText(const QString&) override {}
-    QString periodText() const override { return {}; }
-    void setPeriodText(const QString&) override {}
-    QString versionLabel() const override { return {}; }
-    void setVersionLabel(const QString&) override {}
-    F1Book& grid() override { throw std::logic_error("no grid here"); }
-    Workbook& workbook() override { throw std::logic_error("no workbook here"); }
-    bool loadTemplateForVersion(const QString&) override { return false; }
-    void restoreStoredPeriod(const QString&, const ReportPeriod&) override {}
-    void restoreDropDowns() override {}
+    FakeEntry() { code = "A1"; }
     bool showStoredPeriod(const QString& c, const ReportPeriod& p) override
     {
         shown << c + "|" + p.year + "|" + p.season;
@@ -119,7 +108,6 @@ public:
         return !edited || mayLeave;
     }
 
-    QString code = "A1";
     bool edited = false;
     bool mayLeave = false; // the user's answer to the unsaved-edits question
     int asked = 0;

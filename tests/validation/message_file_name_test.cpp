@@ -1,6 +1,7 @@
 // The verification-message file is named by the taxpayer code, which comes from the
 // data file: a code that is no plain file name must not lead the file out of the data
 // folder.
+#include "StubEntryContext.h"
 #include "ScriptedUiServices.h"
 #include "TestProgramFolder.h"
 
@@ -14,35 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
 using namespace orlimet;
 
 namespace {
 
 // The report entry window as the verification window reads it: a taxpayer code only.
-class CodeOnlyEntry : public ReportEntryContext {
-public:
-    QString taxpayerCode() const override { return code; }
-    QString taxpayerName() const override { return {}; }
-    QString yearText() const override { return {}; }
-    void setYearText(const QString&) override {}
-    QString periodText() const override { return {}; }
-    void setPeriodText(const QString&) override {}
-    QString versionLabel() const override { return {}; }
-    void setVersionLabel(const QString&) override {}
-    F1Book& grid() override { throw std::logic_error("no grid here"); }
-    Workbook& workbook() override { throw std::logic_error("no workbook here"); }
-    bool loadTemplateForVersion(const QString&) override { return false; }
-    void restoreStoredPeriod(const QString&, const ReportPeriod&) override {}
-    void restoreDropDowns() override {}
-    bool showStoredPeriod(const QString&, const ReportPeriod&) override { return false; }
-    bool selectTaxpayer(const QString&) override { return false; }
-    bool hasUnsavedEdits() const override { return false; }
-    bool confirmLeavingEdits() override { return true; }
-
-    QString code;
-};
+using CodeOnlyEntry = StubEntryContext;
 
 } // namespace
 
